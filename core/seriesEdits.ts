@@ -1,0 +1,160 @@
+// Rewrites of the stored event list when one occurrence of a series is saved or
+// deleted with a chosen reach: that occurrence, it and the later ones, or all.
+
+import { daysBetweenKeys, shiftDateKey } from './dates';
+import { omit, withoutUndefined } from './objects';
+import type { CalendarEvent, DateKey, EventDraft, RecurrenceRule } from './records';
+
+export const RECURRENCE_SCOPES = ['single', 'future', 'series'] as const;
+export type RecurrenceScope = (typeof RECURRENCE_SCOPES)[number];
+
+export type ScopeChange = { kind: 'save'; draft: EventDraft } | { kind: 'delete' };
+
+export interface RecurrenceCommand {
+  /** Id of the series event (the occurrence's sourceId). */
+  seriesId: string;
+  /** The occurrence's slot in the series, not the date it is shown on. */
+  occurrenceDate: DateKey;
+  scope: RecurrenceScope;
+  change: ScopeChange;
+}
+
+type SeriesEvent = CalendarEvent & { recurrence: RecurrenceRule };
+
+/** The date of the series slot an event stands for. */
+function slotOf(event: CalendarEvent): DateKey {
+  return event.recurrenceOriginalDate ?? event.date;
+}
+
+/** The change with undefined draft members dropped, or undefined when it is not a change. */
+function normalizeChange(change: unknown): ScopeChange | undefined {
+  if (typeof change !== 'object' || change === null) return undefined;
+  const { kind, draft } = change as { kind?: unknown; draft?: unknown };
+  if (kind === 'delete') return { kind };
+  if (kind !== 'save' || typeof draft !== 'object' || draft === null) return undefined;
+  return { kind, draft: withoutUndefined(draft as EventDraft) };
+}
+
+/**
+ * The event list after the command. When there is no such series, or the
+ * scope or change is unknown, the given list itself is returned.
+ */
+export function applyRecurrenceCommand(
+  events: CalendarEvent[],
+  command: RecurrenceCommand,
+  generatedId: string,
+): CalendarEvent[] {
+  const series = events.find((e): e is SeriesEvent => e.id === command.seriesId && e.recurrence !== undefined);
+  const change = normalizeChange(command.change);
+  if (series === undefined || change === undefined) return events;
+  const isDetached = (e: CalendarEvent) => e.recurrenceSourceId === command.seriesId;
+  switch (command.scope) {
+    case 'single':
+      return applySingle(events, series, isDetached, command.occurrenceDate, change, generatedId);
+    case 'future':
+      return applyFuture(events, series, isDetached, command.occurrenceDate, change, generatedId);
+    case 'series':
+      return applySeries(events, series, isDetached, command.occurrenceDate, change);
+    default:
+      return events;
+  }
+}
+
+function applySingle(
+  events: readonly CalendarEvent[],
+  series: SeriesEvent,
+  isDetached: (e: CalendarEvent) => boolean,
+  occurrenceDate: DateKey,
+  change: ScopeChange,
+  generatedId: string,
+): CalendarEvent[] {
+  const excluded = series.recurrence.excludedDates ?? [];
+  const updatedSeries: CalendarEvent = {
+    ...series,
+    recurrence: {
+      ...series.recurrence,
+      excludedDates: excluded.includes(occurrenceDate) ? [...excluded] : [...excluded, occurrenceDate],
+    },
+  };
+  const replacesSlot = (e: CalendarEvent) => isDetached(e) && slotOf(e) === occurrenceDate;
+  const replaced = events.find(replacesSlot);
+  const remaining = events.filter((e) => !replacesSlot(e));
+
+  if (change.kind === 'delete') return remaining.map((e) => (e === series ? updatedSeries : e));
+
+  const detached: CalendarEvent = {
+    ...omit(change.draft, 'recurrence'),
+    id: replaced?.id ?? generatedId,
+    recurrenceSourceId: series.id,
+    recurrenceOriginalDate: occurrenceDate,
+  };
+  return [...remaining.filter((e) => e !== series), updatedSeries, detached];
+}
+
+function applyFuture(
+  events: readonly CalendarEvent[],
+  series: SeriesEvent,
+  isDetached: (e: CalendarEvent) => boolean,
+  occurrenceDate: DateKey,
+  change: ScopeChange,
+  generatedId: string,
+): CalendarEvent[] {
+  const remaining = events.filter((e) => e !== series && !(isDetached(e) && slotOf(e) >= occurrenceDate));
+  const tail: CalendarEvent[] = [];
+  if (series.date < occurrenceDate) {
+    const rule = series.recurrence;
+    // Truncation never lengthens a series that already ends earlier.
+    const endsBefore = rule.endsBefore !== undefined && rule.endsBefore < occurrenceDate ? rule.endsBefore : occurrenceDate;
+    const truncatedRule: RecurrenceRule = { ...rule, endsBefore };
+    if (rule.excludedDates !== undefined) truncatedRule.excludedDates = rule.excludedDates.filter((d) => d < occurrenceDate);
+    tail.push({ ...series, recurrence: truncatedRule });
+  }
+  if (change.kind === 'save') {
+    tail.push({ ...omit(change.draft, 'recurrenceSourceId', 'recurrenceOriginalDate'), id: generatedId });
+  }
+  return [...remaining, ...tail];
+}
+
+function applySeries(
+  events: readonly CalendarEvent[],
+  series: SeriesEvent,
+  isDetached: (e: CalendarEvent) => boolean,
+  occurrenceDate: DateKey,
+  change: ScopeChange,
+): CalendarEvent[] {
+  const withoutSeries = () => events.filter((e) => e !== series && !isDetached(e));
+  if (change.kind === 'delete') return withoutSeries();
+
+  const { draft } = change;
+  if (draft.recurrence === undefined) {
+    const oneOff: CalendarEvent = {
+      ...omit(draft, 'recurrence', 'recurrenceSourceId', 'recurrenceOriginalDate'),
+      id: series.id,
+    };
+    return [...withoutSeries(), oneOff];
+  }
+
+  const k = daysBetweenKeys(occurrenceDate, draft.date);
+  const shift = (key: DateKey) => shiftDateKey(key, k);
+  const stored = series.recurrence;
+  const rule: RecurrenceRule = { frequency: draft.recurrence.frequency };
+  if (draft.recurrence.monthEndFallback !== undefined) rule.monthEndFallback = draft.recurrence.monthEndFallback;
+  rule.excludedDates = (stored.excludedDates ?? []).map(shift);
+  if (stored.endsBefore !== undefined) rule.endsBefore = shift(stored.endsBefore);
+
+  // Draft fields overwrite the series; a link the draft lacks is cleared.
+  const base = draft.projectId === undefined ? omit(series, 'projectId') : series;
+  const moved: CalendarEvent = {
+    ...omit({ ...base, ...draft }, 'recurrenceSourceId', 'recurrenceOriginalDate'),
+    id: series.id,
+    date: shift(series.date),
+    recurrence: rule,
+  };
+  return events.map((e) => {
+    if (e === series) return moved;
+    if (!isDetached(e)) return e;
+    const shifted: CalendarEvent = { ...e, date: shift(e.date) };
+    if (e.recurrenceOriginalDate !== undefined) shifted.recurrenceOriginalDate = shift(e.recurrenceOriginalDate);
+    return shifted;
+  });
+}
