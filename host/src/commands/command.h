@@ -27,7 +27,8 @@ struct Command {
 };
 
 // Rows for each module, collected into the one table in table.cpp.
-std::span<const Command> storage_commands();      // data_files
+std::span<const Command> storage_commands();      // data_files: the primary document
+std::span<const Command> directory_commands();    // data_files: folders, exports, images
 std::span<const Command> diagnostics_commands();  // diagnostics
 std::span<const Command> facility_commands();     // plugin:store|…, plugin:os|…, plugin:app|…, plugin:opener|…
 

@@ -1,0 +1,67 @@
+#include "common/user_dirs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "generated/build_settings.h"
+
+namespace wendmoor {
+namespace {
+
+Result<std::filesystem::path> home_dir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return std::filesystem::path(home);
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    return std::filesystem::path(entry->pw_dir);
+  return fail("the home folder is unknown");
+}
+
+Result<std::filesystem::path> base_dir(const char* variable, const char* fallback) {
+  // Relative values are invalid under the XDG rules and are ignored.
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
+    return std::filesystem::path(value);
+  auto home = home_dir();
+  if (!home) return fail(home.error());
+  return *home / fallback;
+}
+
+}  // namespace
+
+Result<std::filesystem::path> user_config_dir() {
+  auto base = base_dir("XDG_CONFIG_HOME", ".config");
+  if (!base) return base;
+  return *base / build::kAppId;
+}
+
+Result<std::filesystem::path> user_data_dir() {
+  auto base = base_dir("XDG_DATA_HOME", ".local/share");
+  if (!base) return base;
+  return *base / build::kAppId;
+}
+
+Result<std::filesystem::path> user_log_dir() {
+  auto base = base_dir("XDG_STATE_HOME", ".local/state");
+  if (!base) return base;
+  return *base / build::kAppId / "logs";
+}
+
+std::optional<std::string> normalize_locale(std::string value) {
+  if (auto at = value.find('@'); at != std::string::npos) value.erase(at);
+  if (auto dot = value.find('.'); dot != std::string::npos) value.erase(dot);
+  if (value.empty() || value == "C" || value == "POSIX") return std::nullopt;
+  for (char& c : value)
+    if (c == '_') c = '-';
+  return value;
+}
+
+std::optional<std::string> environment_locale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    return normalize_locale(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace wendmoor

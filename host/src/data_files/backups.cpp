@@ -1,0 +1,55 @@
+#include <algorithm>
+#include <chrono>
+
+#include "data_files/data_files.h"
+
+namespace wendmoor::data_files {
+namespace {
+
+bool is_valid_utf8_name(const std::string& name) { return path_text(fs::path(name)) == name; }
+
+}  // namespace
+
+Result<std::vector<fs::path>> backup_files(const fs::path& folder) {
+  std::vector<fs::path> found;
+  if (!can_inspect(folder)) return found;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return fail(io_error("无法读取数据目录", ec));
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().native();
+    if (!is_valid_utf8_name(name)) continue;
+    if (name.starts_with(kBackupPrefix) && name.ends_with(".json")) found.push_back(it->path());
+  }
+  if (ec) return fail(io_error("无法读取数据目录", ec));
+  // Millisecond stamps have 13 digits until the year 2286, so byte order is age order.
+  std::ranges::sort(found, [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+  return found;
+}
+
+Result<void> create_backup(App& app, const fs::path& folder) {
+  const fs::path primary = folder / kPrimaryFileName;
+  if (!can_inspect(primary)) return {};
+
+  auto since_epoch = app.platform.now().time_since_epoch();
+  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  if (millis < 0) return fail(io_error("系统时间无效", "time is before the Unix epoch"));
+
+  const fs::path backup = folder / (std::string(kBackupPrefix) + std::to_string(millis) + ".json");
+  std::error_code ec;
+  fs::copy_file(primary, backup, fs::copy_options::overwrite_existing, ec);
+  if (ec) return fail(io_error("无法创建安全备份", ec));
+
+  auto backups = backup_files(folder);
+  if (!backups) return fail(backups.error());
+  if (backups->size() <= kBackupsKept) return {};
+  const std::size_t excess = backups->size() - kBackupsKept;
+  for (std::size_t i = 0; i < excess; ++i) {
+    fs::remove((*backups)[i], ec);
+    if (ec) return fail(io_error("无法清理旧安全备份", ec));
+  }
+  return {};
+}
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/app.h"
+#include "common/json.h"
+
+namespace wendmoor::data_files {
+
+namespace fs = std::filesystem;
+
+inline constexpr std::string_view kPrimaryFileName = "wendmoor-data.json";
+inline constexpr std::string_view kLocationFileName = "storage-location.json";
+inline constexpr std::string_view kTemporaryFileName = ".wendmoor-data.json.tmp";
+inline constexpr std::string_view kBackupPrefix = "wendmoor-auto-backup-";
+inline constexpr std::string_view kDefaultDataFolder = "data";
+inline constexpr std::size_t kBackupsKept = 3;
+
+// "<context>: <cause>".
+[[nodiscard]] std::string io_error(std::string_view context, const std::error_code& cause);
+[[nodiscard]] std::string io_error(std::string_view context, std::string_view cause);
+
+// Path as text for the interface; bytes that are not UTF-8 become U+FFFD.
+[[nodiscard]] std::string path_text(const fs::path& path);
+
+// Whether the path can be inspected (exists and its metadata is readable).
+[[nodiscard]] bool can_inspect(const fs::path& path);
+
+[[nodiscard]] Result<fs::path> config_path(App& app);
+[[nodiscard]] Result<fs::path> configured_directory(App& app);
+
+[[nodiscard]] Result<Json> read_document(const fs::path& path);
+[[nodiscard]] Result<void> write_document(const fs::path& path, const Json& value);
+[[nodiscard]] Result<void> atomic_write(const fs::path& target, std::string_view bytes);
+// The document's `revision` when it is a string.
+[[nodiscard]] std::optional<std::string> document_revision(const Json& document);
+
+// Test seam: runs after each atomic write's rename, before the read-back.
+void set_after_write_hook(std::function<void(const fs::path&)> hook);
+
+[[nodiscard]] Result<void> create_backup(App& app, const fs::path& folder);
+[[nodiscard]] Result<std::vector<fs::path>> backup_files(const fs::path& folder);
+
+// Commands.
+[[nodiscard]] Result<Json> load_primary_document(App& app);
+[[nodiscard]] Result<void> save_primary_document(App& app, const Json& document,
+                                                 const std::optional<std::string>& expected_revision,
+                                                 bool force);
+[[nodiscard]] Result<void> replace_primary_document(App& app, const Json& document);
+[[nodiscard]] Result<void> delete_saved_data(App& app);
+
+}  // namespace wendmoor::data_files

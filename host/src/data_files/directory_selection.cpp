@@ -1,0 +1,39 @@
+#include "data_files/directory_selection.h"
+
+#include <limits>
+
+namespace wendmoor::data_files {
+
+Result<std::uint64_t> PendingDirectorySelection::authorize(std::filesystem::path folder) {
+  std::lock_guard guard(mutex_);
+  if (unusable_) return fail("目录授权状态不可用");
+  if (counter_ == std::numeric_limits<std::uint64_t>::max()) return fail("目录授权编号已耗尽");
+  try {
+    pending_.emplace(counter_ + 1, std::move(folder));
+  } catch (...) {
+    unusable_ = true;
+    return fail("目录授权状态不可用");
+  }
+  return ++counter_;
+}
+
+Result<std::filesystem::path> PendingDirectorySelection::take(std::uint64_t selection_id) {
+  std::lock_guard guard(mutex_);
+  if (unusable_) return fail("目录授权状态不可用");
+  if (!pending_ || pending_->first != selection_id) return fail("DIRECTORY_SELECTION_INVALID");
+  std::filesystem::path folder = std::move(pending_->second);
+  pending_.reset();
+  return folder;
+}
+
+void PendingDirectorySelection::set_counter_for_test(std::uint64_t value) {
+  std::lock_guard guard(mutex_);
+  counter_ = value;
+}
+
+void PendingDirectorySelection::mark_unusable_for_test() {
+  std::lock_guard guard(mutex_);
+  unusable_ = true;
+}
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,47 @@
+#include "common/file_io.h"
+#include "data_files/data_files.h"
+
+namespace wendmoor::data_files {
+namespace {
+
+// A revision counts only when it is a string; anything else is no revision.
+const Json* revision_of(const Json& document) {
+  if (!document.is_object()) return nullptr;
+  auto it = document.find("revision");
+  if (it == document.end() || !it->is_string()) return nullptr;
+  return &*it;
+}
+
+}  // namespace
+
+Result<Json> read_document(const fs::path& path) {
+  auto text = read_file(path);
+  if (!text) return fail(io_error("无法读取数据文件", text.error()));
+  auto parsed = parse_json(*text);
+  if (!parsed) return fail(io_error("数据文件不是有效的 JSON", parsed.error()));
+  return std::move(*parsed);
+}
+
+Result<void> write_document(const fs::path& path, const Json& value) {
+  auto text = pretty_json(value);
+  if (!text) return fail(io_error("无法序列化数据", text.error()));
+  if (auto written = atomic_write(path, *text); !written) return written;
+
+  auto read_back = read_document(path);
+  if (!read_back) return fail(read_back.error());
+  const Json* expected = revision_of(value);
+  const Json* actual = revision_of(*read_back);
+  bool same = (expected == nullptr && actual == nullptr) ||
+              (expected != nullptr && actual != nullptr &&
+               expected->get_ref<const std::string&>() == actual->get_ref<const std::string&>());
+  if (!same) return fail("写入后的数据校验失败");
+  return {};
+}
+
+std::optional<std::string> document_revision(const Json& document) {
+  const Json* revision = revision_of(document);
+  if (revision == nullptr) return std::nullopt;
+  return revision->get<std::string>();
+}
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,35 @@
+#include <fstream>
+#include <sstream>
+
+#include "data_files/data_files.h"
+
+namespace wendmoor::data_files {
+
+Result<fs::path> config_path(App& app) {
+  auto dir = app.platform.config_dir();
+  if (!dir) return fail(io_error("无法定位应用配置目录", dir.error()));
+  return *dir / kLocationFileName;
+}
+
+Result<fs::path> configured_directory(App& app) {
+  auto location = config_path(app);
+  if (!location) return fail(location.error());
+
+  if (!can_inspect(*location)) {
+    auto data = app.platform.data_dir();
+    if (!data) return fail(io_error("无法定位应用数据目录", data.error()));
+    return *data / kDefaultDataFolder;
+  }
+
+  std::ifstream in(*location, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    return fail(io_error("无法读取数据目录配置", std::error_code(errno, std::generic_category())));
+  }
+  auto parsed = parse_json(text.str());
+  if (!parsed) return fail(io_error("数据目录配置已损坏", parsed.error()));
+  if (!parsed->is_string()) return fail(io_error("数据目录配置已损坏", "expected a JSON string"));
+  return fs::path(parsed->get<std::string>());
+}
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,61 @@
+#include "data_files/data_files.h"
+
+namespace wendmoor::data_files {
+
+Result<Json> load_primary_document(App& app) {
+  auto folder = configured_directory(app);
+  if (!folder) return fail(folder.error());
+  const fs::path primary = *folder / kPrimaryFileName;
+  Json document = nullptr;
+  if (can_inspect(primary)) {
+    auto read = read_document(primary);
+    if (!read) return fail(read.error());
+    document = std::move(*read);
+  }
+  return Json{{"directory", path_text(*folder)}, {"document", std::move(document)}};
+}
+
+Result<void> save_primary_document(App& app, const Json& document,
+                                   const std::optional<std::string>& expected_revision, bool force) {
+  auto folder = configured_directory(app);
+  if (!folder) return fail(folder.error());
+  const fs::path primary = *folder / kPrimaryFileName;
+
+  if (!force) {
+    if (!can_inspect(primary)) {
+      if (expected_revision) return fail("REVISION_CONFLICT");
+    } else {
+      auto current = read_document(primary);
+      if (!current) return fail(current.error());
+      if (document_revision(*current) != expected_revision) return fail("REVISION_CONFLICT");
+    }
+  }
+  return write_document(primary, document);
+}
+
+Result<void> replace_primary_document(App& app, const Json& document) {
+  auto folder = configured_directory(app);
+  if (!folder) return fail(folder.error());
+  if (auto backup = create_backup(app, *folder); !backup) return backup;
+  return write_document(*folder / kPrimaryFileName, document);
+}
+
+Result<void> delete_saved_data(App& app) {
+  auto folder = configured_directory(app);
+  if (!folder) return fail(folder.error());
+  const fs::path primary = *folder / kPrimaryFileName;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(primary, ec))) {
+    fs::remove(primary, ec);
+    if (ec) return fail(io_error("无法删除主数据文件", ec));
+  }
+  auto backups = backup_files(*folder);
+  if (!backups) return fail(backups.error());
+  for (const fs::path& backup : *backups) {
+    fs::remove(backup, ec);
+    if (ec) return fail(io_error("无法删除安全备份", ec));
+  }
+  return {};
+}
+
+}  // namespace wendmoor::data_files

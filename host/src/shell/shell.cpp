@@ -1,0 +1,399 @@
+#include "shell/shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "common/app.h"
+#include "common/embedded_files.h"
+#include "diagnostics/diagnostics.h"
+#include "generated/build_settings.h"
+#include "shell/bridge_script.h"
+#include "shell/gtk_platform.h"
+
+namespace wendmoor::shell {
+namespace {
+
+constexpr const char* kOrigin = "app://main";
+constexpr const char* kStartPage = "app://main/index.html";
+constexpr int kExitFlushTimeoutMs = 3000;
+
+// What the shell needs to serve the interface, built once before the window.
+struct ShellContext {
+  std::string csp;
+  std::size_t file_count = 0;
+};
+
+struct Shell {
+  explicit Shell(bool automation_) : automation(automation_) {}
+
+  bool automation;
+  GtkPlatform platform{[this] { restart_requested = true; quit_now(); }};
+  App app{platform};
+  std::unique_ptr<commands::Dispatcher> dispatcher;
+  ShellContext context;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool quitting = false;
+  bool loop_ended = false;
+  bool restart_requested = false;
+
+  void quit_now() {
+    if (loop_ended) return;
+    loop_ended = true;
+    platform.close_dialogs();
+    gtk_main_quit();
+  }
+
+  // Asks the interface to write its pending change, then ends the loop; a
+  // change made just before closing is on disk after the close.
+  void begin_quit() {
+    if (quitting) return;
+    quitting = true;
+    platform.close_dialogs();
+    if (view == nullptr) {
+      quit_now();
+      return;
+    }
+    g_timeout_add(
+        kExitFlushTimeoutMs,
+        [](gpointer data) -> gboolean {
+          static_cast<Shell*>(data)->quit_now();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    webkit_web_view_call_async_javascript_function(
+        view,
+        "if (typeof window.__wendmoorBeforeExit === 'function') { await window.__wendmoorBeforeExit(); } "
+        "return true;",
+        -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (value != nullptr) g_object_unref(value);
+          g_clear_error(&error);
+          static_cast<Shell*>(data)->quit_now();
+        },
+        this);
+  }
+};
+
+bool same_origin(const char* uri) {
+  if (uri == nullptr) return false;
+  std::string_view text(uri);
+  return text.starts_with(std::string(kOrigin) + "/") || text == kOrigin;
+}
+
+// --- app:// scheme -----------------------------------------------------------
+
+void serve_scheme(WebKitURISchemeRequest* request, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!same_origin(uri)) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown origin");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto asset = resolve_asset(embedded_files(), path != nullptr ? path : "/");
+  if (!asset) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const gsize length = asset->body.size();
+  GBytes* bytes = g_bytes_new(asset->body.data(), length);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, asset->mime_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Once headers are set WebKit takes the MIME type from them: repeat it, bare.
+  soup_message_headers_append(headers, "Content-Type", asset->mime_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", shell->context.csp.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// --- bridge ------------------------------------------------------------------
+
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void deliver(PendingReply pending, const Result<Json>& outcome) {
+  if (outcome) {
+    const std::string text = outcome->dump(-1, ' ', false, Json::error_handler_t::replace);
+    JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
+    webkit_script_message_reply_return_value(pending.reply, value);
+    g_object_unref(value);
+  } else {
+    webkit_script_message_reply_return_error_message(pending.reply, outcome.error().c_str());
+  }
+  webkit_script_message_reply_unref(pending.reply);
+  g_object_unref(pending.context);
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  // Only the interface document itself may call commands.
+  if (shell->view == nullptr || !same_origin(webkit_web_view_get_uri(shell->view))) {
+    webkit_script_message_reply_return_error_message(reply, "command refused: unknown origin");
+    return TRUE;
+  }
+  gchar* raw = jsc_value_to_string(value);
+  auto message = parse_json(raw != nullptr ? raw : "");
+  g_free(raw);
+  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string()) {
+    webkit_script_message_reply_return_error_message(reply, "malformed command message");
+    return TRUE;
+  }
+  const std::string name = (*message)["name"].get<std::string>();
+  const Json args = message->value("args", Json::object());
+
+  PendingReply pending{webkit_script_message_reply_ref(reply),
+                       JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  const bool handled =
+      shell->dispatcher->dispatch(name, args, [pending](Result<Json> outcome) { deliver(pending, outcome); });
+  if (!handled) deliver(pending, fail(commands::refused_message(name)));
+  return TRUE;
+}
+
+// --- window ------------------------------------------------------------------
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && same_origin(uri)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    // The window shows only the embedded interface; links leave through the opener command.
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+GtkWidget* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+  return GTK_WIDGET(static_cast<Shell*>(data)->view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, build::kProductName);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), data);
+}
+
+// Builds the context on its own thread with an 8 MiB stack, away from the
+// main thread's stack; a failure ends the process with status 101.
+ShellContext build_context() {
+  struct Job {
+    ShellContext context;
+    std::string error;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8u * 1024u * 1024u);
+  pthread_t thread;
+  auto work = [](void* data) -> void* {
+    auto* j = static_cast<Job*>(data);
+    try {
+      j->context.csp = content_security_policy();
+      j->context.file_count = embedded_files().size();
+      if (!resolve_asset(embedded_files(), "index.html")) j->error = "the embedded interface has no index.html";
+    } catch (const std::exception& e) {
+      j->error = e.what();
+    }
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, work, &job) != 0) job.error = "cannot start the context thread";
+  else pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (!job.error.empty()) {
+    std::cerr << "wendmoor: failed to build the application context: " << job.error << std::endl;
+    std::exit(101);
+  }
+  return job.context;
+}
+
+// WebKit's helper processes of a previous image of this process are our
+// children after a restart; wait for them so none is left a zombie.
+void reap_inherited_children() {
+  const char* list = std::getenv("WENDMOOR_REAP_PIDS");
+  if (list == nullptr || *list == '\0') return;
+  std::vector<pid_t> pids;
+  for (const char* p = list; *p != '\0';) {
+    char* end = nullptr;
+    long pid = std::strtol(p, &end, 10);
+    if (end == p) break;
+    if (pid > 0) pids.push_back(static_cast<pid_t>(pid));
+    p = *end == ',' ? end + 1 : end;
+  }
+  unsetenv("WENDMOOR_REAP_PIDS");
+  if (pids.empty()) return;
+  std::thread([pids] {
+    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+  }).detach();
+}
+
+std::string child_pids() {
+  std::string out;
+  const std::string self = std::to_string(getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid == self) out += (out.empty() ? "" : ",") + name;
+  }
+  return out;
+}
+
+[[noreturn]] void restart_process(char** argv) {
+  setenv("WENDMOOR_REAP_PIDS", child_pids().c_str(), 1);
+  execv("/proc/self/exe", argv);
+  std::cerr << "wendmoor: restart failed: " << std::strerror(errno) << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  bool automation = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) automation = true;
+
+  reap_inherited_children();
+  gtk_init(&argc, &argv);
+
+  auto shell = std::make_unique<Shell>(automation);
+  shell->dispatcher = std::make_unique<commands::Dispatcher>(shell->app, [](commands::Body body, commands::Reply reply) {
+    std::thread([body = std::move(body), reply = std::move(reply)]() mutable {
+      auto outcome = std::make_shared<Result<Json>>(body());
+      post_to_main([reply = std::move(reply), outcome] { reply(*outcome); });
+    }).detach();
+  });
+  shell->context = build_context();
+
+  // Start-up hook: diagnostics before the window shows the interface.
+  if (auto ready = diagnostics::initialize(shell->app); !ready) {
+    std::cerr << "wendmoor: start-up failed: " << ready.error() << std::endl;
+    return 1;
+  }
+
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "app", serve_scheme, shell.get(), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+  if (auto locale = shell->platform.locale()) {
+    const gchar* languages[] = {locale->c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
+  }
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), shell.get());
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const gchar* allow[] = {"app://main/*", nullptr};
+  WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "wendmoor", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::wendmoor", G_CALLBACK(on_script_message),
+                   shell.get());
+
+  shell->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                             content, "is-controlled-by-automation", automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(shell->view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  g_signal_connect(shell->view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                                               WebKitHitTestResult*, gpointer) -> gboolean {
+                     return TRUE;
+                   }),
+                   nullptr);
+  g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(shell->view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+                     webkit_web_view_reload(view);
+                   }),
+                   nullptr);
+
+  shell->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(shell->window);
+  gtk_widget_set_name(shell->window, "main");
+  gtk_window_set_title(window, build::kProductName);
+  gtk_window_set_default_size(window, 1280, 860);
+  GdkGeometry geometry{};
+  geometry.min_width = 1180;
+  geometry.min_height = 760;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));
+  shell->platform.set_window(window);
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                     static_cast<Shell*>(data)->begin_quit();
+                     return TRUE;
+                   }),
+                   shell.get());
+  for (int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          static_cast<Shell*>(data)->begin_quit();
+          return G_SOURCE_CONTINUE;
+        },
+        shell.get());
+  }
+
+  webkit_web_view_load_uri(shell->view, kStartPage);
+  gtk_widget_show_all(shell->window);
+  gtk_main();
+
+  // The final exit event of the loop.
+  diagnostics::mark_clean_exit(shell->app);
+  const bool restart = shell->restart_requested;
+  gtk_widget_destroy(shell->window);
+  g_object_unref(content);
+  g_object_unref(context);
+  if (restart) restart_process(argv);
+  return 0;
+}
+
+}  // namespace wendmoor::shell
