@@ -1,0 +1,79 @@
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "diagnostics/diagnostics.h"
+#include "diagnostics/os_error.h"
+
+namespace wendmoor::diagnostics {
+
+std::atomic<bool> DIAGNOSTICS_ENABLED{true};
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Folders {
+  fs::path config;
+  fs::path logs;
+};
+
+Result<Folders> create_folders(Platform& platform) {
+  Result<fs::path> config = platform.config_dir();
+  if (!config) return fail(config.error());
+  Result<fs::path> logs = platform.log_dir();
+  if (!logs) return fail(logs.error());
+  std::error_code ec;
+  fs::create_directories(*config, ec);
+  if (ec) return fail(os_error(ec));
+  fs::create_directories(*logs, ec);
+  if (ec) return fail(os_error(ec));
+  return Folders{*config, *logs};
+}
+
+std::unique_ptr<DiagnosticsState> make_state(App& app, const Folders& folders, RunMarker marker) {
+  Platform& platform = app.platform;
+  auto logger = std::make_unique<FileLogger>(folders.logs, [&platform] { return platform.now(); });
+  return std::make_unique<DiagnosticsState>(folders.config / kMarkerFileName, folders.config / kSettingsFileName,
+                                            folders.logs, marker, std::move(logger));
+}
+
+}  // namespace
+
+Result<void> initialize(App& app) {
+  Result<Folders> folders = create_folders(app.platform);
+  if (!folders) return fail(folders.error());
+  fs::path marker_path = folders->config / kMarkerFileName;
+  fs::path settings_path = folders->config / kSettingsFileName;
+
+  auto marker = read_json<RunMarker>(marker_path);
+  if (marker.running && marker.incident_count < std::numeric_limits<std::uint64_t>::max())
+    ++marker.incident_count;
+  marker.running = true;
+  if (Result<void> written = atomic_json(marker_path, marker); !written) return written;
+
+  auto settings = read_json<DiagnosticSettings>(settings_path);
+  DIAGNOSTICS_ENABLED.store(settings.enabled);
+  // Only a missing file is written; a damaged one waits for the user's next change.
+  struct stat info {};
+  if (::stat(settings_path.c_str(), &info) != 0) {
+    if (Result<void> written = atomic_json(settings_path, settings); !written) return written;
+  }
+
+  prune_logs(folders->logs, app.platform.now());
+  if (!settings.enabled) (void)clear_logs_at(folders->logs);
+
+  app.diagnostics = make_state(app, *folders, marker);
+  install_crash_hook(app.diagnostics->logger->current_file());
+  return {};
+}
+
+Result<void> initialize_for_command(App& app) {
+  Result<Folders> folders = create_folders(app.platform);
+  if (!folders) return fail(folders.error());
+  auto marker = read_json<RunMarker>(folders->config / kMarkerFileName);
+  DIAGNOSTICS_ENABLED.store(read_json<DiagnosticSettings>(folders->config / kSettingsFileName).enabled);
+  app.diagnostics = make_state(app, *folders, marker);
+  return {};
+}
+
+}  // namespace wendmoor::diagnostics
