@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "commands/dispatcher.h"
+#include "commands/url_policy.h"
+#include "fake_platform.h"
+#include "temp_dir.h"
+
+namespace wendmoor {
+namespace {
+
+using commands::Dispatcher;
+using testing::FakePlatform;
+using testing::TempDir;
+
+struct Call {
+  bool handled = false;
+  bool answered = false;
+  Result<Json> outcome = nullptr;
+};
+
+struct Fixture {
+  TempDir temp;
+  FakePlatform platform{temp.path()};
+  App app{platform};
+  int tasks = 0;
+  Dispatcher dispatcher{app, [this](commands::Body body, commands::Reply reply) {
+                          ++tasks;
+                          reply(body());
+                        }};
+
+  Call call(std::string_view name, Json args = Json::object()) {
+    Call c;
+    c.handled = dispatcher.dispatch(name, args, [&c](Result<Json> outcome) {
+      c.answered = true;
+      c.outcome = std::move(outcome);
+    });
+    return c;
+  }
+};
+
+TEST(Commands, PermissionSetIsExactlyTheTwentySixNames) {
+  std::set<std::string_view> names(commands::allowed_commands().begin(), commands::allowed_commands().end());
+  EXPECT_EQ(names.size(), 26u);
+  for (std::string_view name : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|delete",
+                                "plugin:store|save", "plugin:os|locale", "plugin:app|version",
+                                "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event"})
+    EXPECT_TRUE(names.contains(name)) << name;
+}
+
+TEST(Commands, NamesMatchByteForByte) {
+  Fixture f;
+  for (std::string_view name : {"Load_primary_document", "load_primary_document ", " load_primary_document",
+                                "load_primary_documen", "plugin:store|LOAD", "plugin:fs|read_file", ""}) {
+    Call c = f.call(name);
+    EXPECT_FALSE(c.handled) << '"' << name << '"';
+    EXPECT_FALSE(c.answered);
+  }
+  EXPECT_TRUE(f.call("load_primary_document").handled);
+}
+
+TEST(Commands, ArgumentErrorsStopTheBody) {
+  Fixture f;
+  struct Case {
+    std::string_view name;
+    Json args;
+    std::string_view key;
+  };
+  const std::vector<Case> cases = {
+      {"save_primary_document", {{"expectedRevision", nullptr}, {"force", false}}, "document"},
+      {"save_primary_document", {{"document", {{"revision", "a"}}}}, "force"},
+      {"save_primary_document", {{"document", {{"revision", "a"}}}, {"force", "yes"}}, "force"},
+      {"save_primary_document", {{"document", {{"revision", "a"}}}, {"expectedRevision", 3}, {"force", false}},
+       "expectedRevision"},
+      {"record_diagnostic_event", {{"event", "app_started"}}, "event"},
+      {"record_diagnostic_event", {{"event", 1}}, "event"},
+      {"plugin:store|get", {{"rid", -1}, {"key", "a"}}, "rid"},
+      {"plugin:store|set", {{"rid", 1}, {"key", "a"}}, "value"},
+  };
+  for (const Case& c : cases) {
+    Call call = f.call(c.name, c.args);
+    ASSERT_TRUE(call.handled);
+    ASSERT_TRUE(call.answered);
+    ASSERT_FALSE(call.outcome) << c.name << " " << c.args.dump();
+    EXPECT_NE(call.outcome.error().find(std::string("`") + std::string(c.key) + "`"), std::string::npos)
+        << call.outcome.error();
+  }
+  // None of the refused saves reached the disk.
+  EXPECT_FALSE(std::filesystem::exists(f.temp.path() / "share"));
+}
+
+TEST(Commands, ExpectedRevisionAbsentEqualsNull) {
+  Fixture f;
+  Call first = f.call("save_primary_document", {{"document", {{"revision", "a"}}}, {"force", false}});
+  ASSERT_TRUE(first.outcome) << first.outcome.error();
+  EXPECT_TRUE(first.outcome->is_null());
+  Call absent = f.call("save_primary_document", {{"document", {{"revision", "b"}}}, {"force", false}});
+  Call null = f.call("save_primary_document",
+                     {{"document", {{"revision", "b"}}}, {"expectedRevision", nullptr}, {"force", false}});
+  ASSERT_FALSE(absent.outcome);
+  ASSERT_FALSE(null.outcome);
+  EXPECT_EQ(absent.outcome.error(), "REVISION_CONFLICT");
+  EXPECT_EQ(null.outcome.error(), "REVISION_CONFLICT");
+}
+
+TEST(Commands, OpenerAcceptsOnlyTheTwoPrefixes) {
+  const std::string site = commands::site_prefix();
+  const std::string releases = commands::release_page_prefix();
+  struct Case {
+    std::string url;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {site + "download", true},
+      {releases + "v0.2.0", true},
+      {site, true},
+      {site.substr(0, site.size() - 1), false},  // the bare origin without the slash
+      {site.substr(0, site.size() - 1) + ".evil.example/", false},
+      {"http://" + site.substr(8) + "download", false},
+      {"https://example.com/" + site, false},
+      {"file:///etc/passwd", false},
+      {site + "a b", false},
+      {site + "x\n", false},
+      {"", false},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    Call call = f.call("plugin:opener|open_url", {{"url", c.url}});
+    ASSERT_TRUE(call.answered);
+    EXPECT_EQ(static_cast<bool>(call.outcome), c.allowed) << c.url;
+  }
+  EXPECT_EQ(f.platform.opened_urls, (std::vector<std::string>{site + "download", releases + "v0.2.0", site}));
+  Call with = f.call("plugin:opener|open_url", {{"url", site}, {"with", "firefox"}});
+  EXPECT_FALSE(with.outcome);
+}
+
+TEST(Commands, StoreIsConfinedToTheDataFolder) {
+  Fixture f;
+  for (std::string path : std::vector<std::string>{"../wendmoor.json", "/etc/wendmoor.json", "sub/wendmoor.json",
+                                                   "..", ".", "", "a\\b.json"}) {
+    Call call = f.call("plugin:store|load", {{"path", path}, {"options", {{"autoSave", true}}}});
+    ASSERT_TRUE(call.answered);
+    EXPECT_FALSE(call.outcome) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(f.temp.path() / "share"));
+}
+
+TEST(Commands, StoreRoundTrip) {
+  Fixture f;
+  Call load = f.call("plugin:store|load", {{"path", "wendmoor.json"}, {"options", {{"autoSave", true}, {"defaults", Json::object()}}}});
+  ASSERT_TRUE(load.outcome) << load.outcome.error();
+  const Json rid = *load.outcome;
+  EXPECT_EQ(*f.call("plugin:store|get", {{"rid", rid}, {"key", "language-preference"}}).outcome,
+            Json::array({nullptr, false}));
+  ASSERT_TRUE(f.call("plugin:store|set", {{"rid", rid}, {"key", "language-preference"}, {"value", "zh-CN"}}).outcome);
+  ASSERT_TRUE(f.call("plugin:store|save", {{"rid", rid}}).outcome);
+  const auto file = f.temp.path() / "share" / "wendmoor.json";
+  EXPECT_EQ(testing::slurp(file), "{\n  \"language-preference\": \"zh-CN\"\n}");
+
+  Call reopened = f.call("plugin:store|load", {{"path", "wendmoor.json"}});
+  ASSERT_TRUE(reopened.outcome);
+  EXPECT_EQ(*f.call("plugin:store|get", {{"rid", *reopened.outcome}, {"key", "language-preference"}}).outcome,
+            Json::array({"zh-CN", true}));
+  EXPECT_EQ(*f.call("plugin:store|delete", {{"rid", *reopened.outcome}, {"key", "language-preference"}}).outcome, true);
+  EXPECT_EQ(*f.call("plugin:store|delete", {{"rid", *reopened.outcome}, {"key", "language-preference"}}).outcome, false);
+  EXPECT_EQ(testing::slurp(file), "{}");
+  EXPECT_FALSE(f.call("plugin:store|get", {{"rid", 999}, {"key", "a"}}).outcome);
+}
+
+TEST(Commands, FacilitiesAnswer) {
+  Fixture f;
+  EXPECT_EQ(*f.call("plugin:app|version").outcome, "0.1.1-beta.2");
+  EXPECT_EQ(*f.call("plugin:os|locale").outcome, "en-US");
+  f.platform.locale_value.reset();
+  EXPECT_TRUE(f.call("plugin:os|locale").outcome->is_null());
+}
+
+}  // namespace
+}  // namespace wendmoor
