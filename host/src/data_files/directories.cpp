@@ -1,0 +1,106 @@
+#include "data_files/directories.h"
+
+#include "data_files/data_files.h"
+#include "data_files/directory_selection.h"
+
+namespace wendmoor::data_files {
+namespace {
+
+// After the new folder is recorded, the old folder's primary file goes, so the
+// data lives in one folder only. Never when both names reach the same folder:
+// that file is the one just written.
+Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_folder) {
+  if (same_folder(old_folder, new_folder)) return {};
+  const fs::path old_primary = old_folder / kPrimaryFileName;
+  if (!can_inspect(old_primary)) return {};
+  std::error_code ec;
+  fs::remove(old_primary, ec);
+  if (ec) return fail(io_error("新位置已启用，但无法删除旧主数据文件", ec));
+  return {};
+}
+
+}  // namespace
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+Result<InspectedDirectory> inspect_directory(const fs::path& folder) {
+  InspectedDirectory found{path_text(folder), nullptr};
+  const fs::path primary = folder / kPrimaryFileName;
+  if (!can_inspect(primary)) return found;
+  auto document = read_document(primary);
+  if (!document) return fail(document.error());
+  found.document = std::move(*document);
+  return found;
+}
+
+Result<void> persist_directory(App& app, const fs::path& folder) {
+  auto location = config_path(app);
+  if (!location) return fail(location.error());
+  std::error_code ec;
+  fs::create_directories(location->parent_path(), ec);
+  if (ec) return fail(io_error("无法创建应用配置目录", ec));
+  // Text that is not UTF-8 cannot be stored faithfully; a mangled path would
+  // point the program at a folder that does not exist.
+  const std::string text = path_text(folder);
+  if (text != folder.native()) return fail(io_error("无法生成数据目录配置", "the path is not valid UTF-8"));
+  return atomic_write(*location, Json(text).dump());
+}
+
+Result<Json> select_data_directory(App& app) {
+  const DialogChoice choice = app.platform.pick_folder();
+  if (choice.kind == DialogChoice::Kind::Cancelled) return nullptr;
+  auto folder = selected_path(choice);
+  if (!folder) return fail(folder.error());
+  std::error_code ec;
+  if (!fs::is_directory(*folder, ec)) return fail("所选位置不是目录");
+  auto inspected = inspect_directory(*folder);
+  if (!inspected) return fail(inspected.error());
+  auto selection_id = app.selection->authorize(*folder);
+  if (!selection_id) return fail(selection_id.error());
+  return Json{{"selectionId", *selection_id},
+              {"directory", std::move(inspected->directory)},
+              {"document", std::move(inspected->document)}};
+}
+
+Result<void> cancel_data_directory_selection(App& app, std::uint64_t selection_id) {
+  auto folder = app.selection->take(selection_id);
+  if (!folder) return fail(folder.error());
+  return {};
+}
+
+Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Json& document, bool replace) {
+  // From here on the selection is used up, whatever happens next.
+  auto target = app.selection->take(selection_id);
+  if (!target) return fail(target.error());
+  auto old_folder = configured_directory(app);
+  if (!old_folder) return fail(old_folder.error());
+
+  const fs::path target_primary = *target / kPrimaryFileName;
+  if (can_inspect(target_primary)) {
+    if (!replace) return fail("TARGET_EXISTS");
+    if (auto backup = create_backup(app, *target); !backup) return backup;
+  }
+  if (auto written = write_document(target_primary, document); !written) return written;
+  if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
+  return remove_old_primary(*old_folder, *target);
+}
+
+Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
+  auto target = app.selection->take(selection_id);
+  if (!target) return fail(target.error());
+  const fs::path target_primary = *target / kPrimaryFileName;
+  if (!can_inspect(target_primary)) return fail("目标目录没有主数据文件");
+  if (auto readable = read_document(target_primary); !readable) return fail(readable.error());
+
+  auto old_folder = configured_directory(app);
+  if (!old_folder) return fail(old_folder.error());
+  if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
+  return remove_old_primary(*old_folder, *target);
+}
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,29 @@
+#include "data_files/data_files.h"
+#include "data_files/directories.h"
+
+namespace wendmoor::data_files {
+namespace {
+
+const FileFilter kJsonFilter{"JSON", "json"};
+
+}  // namespace
+
+Result<bool> export_json_document(App& app, const std::string& default_file_name, const Json& document) {
+  const DialogChoice choice = app.platform.save_file(kJsonFilter, default_file_name);
+  if (choice.kind == DialogChoice::Kind::Cancelled) return false;
+  auto path = selected_path(choice);
+  if (!path) return fail(path.error());
+  // Written like the primary file: atomic, flushed, read back and compared.
+  if (auto written = write_document(*path, document); !written) return fail(written.error());
+  return true;
+}
+
+Result<Json> choose_json_document(App& app) {
+  const DialogChoice choice = app.platform.open_file(kJsonFilter);
+  if (choice.kind == DialogChoice::Kind::Cancelled) return nullptr;
+  auto path = selected_path(choice);
+  if (!path) return fail(path.error());
+  return read_document(*path);
+}
+
+}  // namespace wendmoor::data_files
