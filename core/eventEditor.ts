@@ -3,6 +3,7 @@
 // immutable state snapshot and notifies subscribers, so a screen can read it
 // with useSyncExternalStore; ids and the event list come in from outside.
 
+import { randomId } from './ids';
 import type { IdSource } from './ids';
 import { withoutUndefined } from './objects';
 import { EVENT_DRAFT_FIELDS } from './records';
@@ -49,7 +50,8 @@ function isSeries(event: CalendarEvent | undefined): event is CalendarEvent {
 
 export interface EventEditControllerOptions {
   dispatch: Dispatch;
-  newId: IdSource;
+  /** Source of ids for new events and series edits; random UUIDs by default. */
+  newId?: IdSource;
   /** The stored events, read when an occurrence is opened. */
   getEvents: () => readonly CalendarEvent[];
 }
@@ -73,7 +75,7 @@ export interface EventEditController {
 }
 
 export function createEventEditController(options: EventEditControllerOptions): EventEditController {
-  const { dispatch, newId, getEvents } = options;
+  const { dispatch, newId = randomId, getEvents } = options;
   let state: EventEditState = {};
   const listeners = new Set<() => void>();
 

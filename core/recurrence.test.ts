@@ -120,6 +120,16 @@ describe('expandOccurrences', () => {
     expect(expandOccurrences([...events, series('s', '2026-05-01', { frequency: 'daily' })], '2026-05-10', '2026-05-04')).toEqual([]);
   });
 
+  it('copies unknown members as they are, even one named __proto__', () => {
+    const stored: CalendarEvent = JSON.parse(
+      '{"id":"a","date":"2026-05-04","start":"09:00","duration":60,"title":"a","type":"rest","note":"","mood":"calm","__proto__":{"sourceId":"x"}}',
+    );
+    const [occurrence] = expandOccurrences([stored], '2026-05-04', '2026-05-04');
+    expect(Object.getPrototypeOf(occurrence)).toBe(Object.prototype);
+    expect(JSON.parse(JSON.stringify(occurrence))).toEqual(JSON.parse(JSON.stringify({ ...stored, sourceId: 'a', occurrenceDate: '2026-05-04', isRecurring: false })));
+    expect(Object.hasOwn(occurrence!, '__proto__')).toBe(true);
+  });
+
   it('does not loop or throw on unreadable date keys', () => {
     const odd = series('s', 'someday', { frequency: 'weekly' });
     expect(() => expandOccurrences([odd], '2026-05-04', '2026-05-10')).not.toThrow();

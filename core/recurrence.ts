@@ -32,7 +32,7 @@ interface SeriesPattern {
   dayOfMonth: number;
 }
 
-function seriesPattern(series: CalendarEvent & { recurrence: RecurrenceRule }): SeriesPattern {
+function seriesPattern(series: SeriesEvent): SeriesPattern {
   return {
     frequency: series.recurrence.frequency,
     monthEndFallback: series.recurrence.monthEndFallback === true,
@@ -67,9 +67,11 @@ export function matchesRecurrence(series: CalendarEvent, date: DateKey | Date): 
 
 // Occurrences are built with Object.assign rather than object spread: on
 // records parsed from JSON, V8's spread followed by overwritten members was
-// about forty times slower, and views build thousands of these per call.
+// tens of times slower, and views build thousands of these per call. A stored
+// member named "__proto__" would turn assign's copy into a prototype change,
+// so such a record takes the spread.
 function occurrenceOf(event: CalendarEvent, id: string, date: DateKey, sourceId: string, occurrenceDate: DateKey, isRecurring: boolean): Occurrence {
-  const occurrence = Object.assign({}, event) as Occurrence;
+  const occurrence = (Object.hasOwn(event, '__proto__') ? { ...event } : Object.assign({}, event)) as Occurrence;
   occurrence.id = id;
   occurrence.date = date;
   occurrence.sourceId = sourceId;

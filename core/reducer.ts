@@ -149,7 +149,11 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
     case 'profile.rename':
       return { ...data, profileName: action.name };
 
-    default:
+    default: {
+      // The union is closed: a new action type must be handled above.
+      const unknown: never = action;
+      void unknown;
       return data;
+    }
   }
 }
