@@ -14,9 +14,6 @@ export function omit<T extends object, K extends PropertyKey>(value: T, ...keys:
 
 /** Copy of `value` where members whose value is undefined are left out. */
 export function withoutUndefined<T extends object>(value: T): T {
-  const copy: Record<string, unknown> = {};
-  for (const [key, member] of Object.entries(value)) {
-    if (member !== undefined) copy[key] = member;
-  }
-  return copy as T;
+  // fromEntries defines members, so even a "__proto__" member stays plain data.
+  return Object.fromEntries(Object.entries(value).filter(([, member]) => member !== undefined)) as T;
 }
