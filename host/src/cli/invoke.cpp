@@ -17,7 +17,8 @@ int run_invoke(int argc, char** argv) {
     std::cerr << "unknown command: " << name << "\n";
     return 2;
   }
-  if (row->mode == commands::Mode::Dialog) {
+  // Restarting would replace whatever process runs the command line.
+  if (row->mode == commands::Mode::Dialog || row->name == "restart_application") {
     std::cerr << "command " << name << " shows a dialog and needs the desktop window\n";
     return 2;
   }
@@ -40,19 +41,19 @@ int run_invoke(int argc, char** argv) {
     return 2;
   }
 
-  // Diagnostics commands need the diagnostics state; the run is marked clean
-  // again at once so a command-line call never counts as an incident.
+  // Diagnostics commands need the diagnostics state, but a command-line call
+  // is not a run: it neither counts an incident nor marks an exit, so a window
+  // open at the same time keeps its marker.
   const bool needs_diagnostics = std::ranges::find(commands::diagnostics_commands(), row->name,
                                                    &commands::Command::name) !=
                                  commands::diagnostics_commands().end();
   if (needs_diagnostics) {
-    if (auto ready = diagnostics::initialize(app); !ready) {
+    if (auto ready = diagnostics::initialize_for_command(app); !ready) {
       std::cerr << ready.error() << "\n";
       return 1;
     }
   }
   auto result = (*body)();
-  if (needs_diagnostics) diagnostics::mark_clean_exit(app);
   if (!result) {
     std::cerr << result.error() << "\n";
     return 1;

@@ -38,6 +38,9 @@ inline constexpr std::size_t kBackupsKept = 3;
 [[nodiscard]] Result<Json> read_document(const fs::path& path);
 [[nodiscard]] Result<void> write_document(const fs::path& path, const Json& value);
 [[nodiscard]] Result<void> atomic_write(const fs::path& target, std::string_view bytes);
+// Reads a document file only for its `revision` (a string, else none), with
+// the same checks and errors as read_document.
+[[nodiscard]] Result<std::optional<std::string>> read_revision(const fs::path& path);
 // The document's `revision` when it is a string.
 [[nodiscard]] std::optional<std::string> document_revision(const Json& document);
 

@@ -27,14 +27,9 @@ Result<void> write_document(const fs::path& path, const Json& value) {
   if (!text) return fail(io_error("无法序列化数据", text.error()));
   if (auto written = atomic_write(path, *text); !written) return written;
 
-  auto read_back = read_document(path);
+  auto read_back = read_revision(path);
   if (!read_back) return fail(read_back.error());
-  const Json* expected = revision_of(value);
-  const Json* actual = revision_of(*read_back);
-  bool same = (expected == nullptr && actual == nullptr) ||
-              (expected != nullptr && actual != nullptr &&
-               expected->get_ref<const std::string&>() == actual->get_ref<const std::string&>());
-  if (!same) return fail("写入后的数据校验失败");
+  if (*read_back != document_revision(value)) return fail("写入后的数据校验失败");
   return {};
 }
 

@@ -25,9 +25,9 @@ Result<void> save_primary_document(App& app, const Json& document,
     if (!can_inspect(primary)) {
       if (expected_revision) return fail("REVISION_CONFLICT");
     } else {
-      auto current = read_document(primary);
+      auto current = read_revision(primary);
       if (!current) return fail(current.error());
-      if (document_revision(*current) != expected_revision) return fail("REVISION_CONFLICT");
+      if (*current != expected_revision) return fail("REVISION_CONFLICT");
     }
   }
   return write_document(primary, document);
