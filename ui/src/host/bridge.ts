@@ -1,0 +1,84 @@
+// The one module that knows the command bridge the host injects into its own
+// pages. Everything else in the interface calls `invoke` or asks
+// `isInsideHost`; neither caches the answer, so a page that gains or loses the
+// bridge (tests, a reload) is judged by what is there at the moment of the call.
+
+/** Commands of the host's table. */
+export type HostCommand =
+  | 'load_primary_document'
+  | 'save_primary_document'
+  | 'replace_primary_document'
+  | 'delete_saved_data'
+  | 'select_data_directory'
+  | 'cancel_data_directory_selection'
+  | 'move_data_directory'
+  | 'use_existing_directory'
+  | 'export_json_document'
+  | 'choose_json_document'
+  | 'save_png_file'
+  | 'export_diagnostics'
+  | 'get_diagnostics_status'
+  | 'set_diagnostics_enabled'
+  | 'acknowledge_diagnostic_incident'
+  | 'record_diagnostic_event'
+  | 'clear_diagnostic_logs'
+  | 'restart_application';
+
+/** Shell facilities the interface may call besides the host's table. */
+export type ShellCommand =
+  | 'plugin:store|load'
+  | 'plugin:store|get'
+  | 'plugin:store|set'
+  | 'plugin:store|delete'
+  | 'plugin:store|save'
+  | 'plugin:os|locale'
+  | 'plugin:app|version'
+  | 'plugin:opener|open_url';
+
+export type CommandName = HostCommand | ShellCommand;
+
+export type CommandArgs = Record<string, unknown>;
+
+interface HostBridge {
+  invoke(name: string, args: CommandArgs): Promise<unknown>;
+}
+
+/** Message of the error `invoke` rejects with when there is no host to ask. */
+export const HOST_UNAVAILABLE = 'host-unavailable';
+
+function currentBridge(): HostBridge | undefined {
+  const candidate = (globalThis as { __WENDMOOR_HOST__?: unknown }).__WENDMOOR_HOST__;
+  if (typeof candidate !== 'object' || candidate === null) return undefined;
+  return typeof (candidate as { invoke?: unknown }).invoke === 'function' ? (candidate as HostBridge) : undefined;
+}
+
+/** True when the host's command channel is present right now. */
+export function isInsideHost(): boolean {
+  return currentBridge() !== undefined;
+}
+
+/**
+ * Sends one command. Resolves with the host's JSON result; rejects with the
+ * host's error string as it is (a plain string, so callers can search it for
+ * codes such as "REVISION_CONFLICT"). Outside the host it rejects with an
+ * Error whose message is "host-unavailable" and sends nothing.
+ */
+export async function invoke<T = unknown>(name: CommandName, args: CommandArgs = {}): Promise<T> {
+  const bridge = currentBridge();
+  if (bridge === undefined) throw new Error(HOST_UNAVAILABLE);
+  try {
+    return (await bridge.invoke(name, args)) as T;
+  } catch (error) {
+    throw errorText(error);
+  }
+}
+
+/** The text of a failure, whether it arrived as a host string or as an Error. */
+export function errorText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  if (typeof error === 'object' && error !== null && typeof (error as { message?: unknown }).message === 'string') {
+    return (error as { message: string }).message;
+  }
+  return String(error);
+}

@@ -1,0 +1,71 @@
+// The seam between the storage client and where documents live: the host's
+// data files, or the web view's local storage when there is no host. One
+// adapter is chosen when the interface starts and kept for the whole run.
+
+import type { DocumentEnvelope } from '../../../core/envelope';
+import type { LanguagePreference } from '../../../core/records';
+import { LANGUAGE_PREFERENCES } from '../../../core/records';
+
+export interface LoadedDocument {
+  /** The data folder in use ("browser" without the host). */
+  directory: string;
+  /** The checked primary document, or null when there is none yet. */
+  document: DocumentEnvelope | null;
+}
+
+/** What earlier versions left behind; taken as stored, without checks. */
+export interface LegacyValues {
+  appData: unknown;
+  guideState: unknown;
+  languagePreference: LanguagePreference;
+}
+
+export interface DirectorySelection {
+  selectionId: number;
+  directory: string;
+  /** The checked document found in the chosen folder, or null. */
+  document: DocumentEnvelope | null;
+}
+
+export interface StorageAdapter {
+  load(): Promise<LoadedDocument>;
+  loadLegacy(): Promise<LegacyValues>;
+  /** Fails with a message containing "REVISION_CONFLICT" when the stored revision is not `expectedRevision` (unless forced). */
+  save(envelope: DocumentEnvelope, expectedRevision: string | null, force?: boolean): Promise<void>;
+  /** True when the export was written, false when the user cancelled. */
+  export(envelope: DocumentEnvelope): Promise<boolean>;
+  /** The checked envelope the user chose, or null when nothing was chosen. */
+  chooseRestore(): Promise<DocumentEnvelope | null>;
+  /** Writes without a revision test. */
+  replace(envelope: DocumentEnvelope): Promise<void>;
+  writeLegacyLanguage(preference: LanguagePreference): Promise<void>;
+  clearLegacyAppData(): Promise<void>;
+  clearLegacyGuideState(): Promise<void>;
+  clearLegacyLanguage(): Promise<void>;
+  deleteDocument(): Promise<void>;
+}
+
+/** Choosing and moving the data folder; only the host can offer it. */
+export interface DirectoryOperations {
+  /** The folder the user picked, or null when the picker was cancelled. */
+  selectDirectory(): Promise<DirectorySelection | null>;
+  cancelDirectorySelection(selectionId: number): Promise<void>;
+  moveDirectory(selectionId: number, envelope: DocumentEnvelope, replace: boolean): Promise<void>;
+  activateDirectory(selectionId: number): Promise<void>;
+}
+
+export type AnyStorageAdapter = StorageAdapter & Partial<DirectoryOperations>;
+
+export function hasDirectoryOperations(adapter: AnyStorageAdapter): adapter is StorageAdapter & DirectoryOperations {
+  return (
+    typeof adapter.selectDirectory === 'function' &&
+    typeof adapter.cancelDirectorySelection === 'function' &&
+    typeof adapter.moveDirectory === 'function' &&
+    typeof adapter.activateDirectory === 'function'
+  );
+}
+
+/** A stored legacy language reads as "system" unless it is one of the three preferences exactly. */
+export function legacyLanguage(value: unknown): LanguagePreference {
+  return (LANGUAGE_PREFERENCES as readonly unknown[]).includes(value) ? (value as LanguagePreference) : 'system';
+}

@@ -1,0 +1,125 @@
+// Storage without the host: everything lives in the web view's local storage,
+// exports are downloads and restores come from a file chooser.
+
+import type { DocumentEnvelope } from '../../../core/envelope';
+import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
+import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
+import { legacyLanguage } from './adapter';
+
+export const BROWSER_KEYS = {
+  document: 'wendmoor-complete-data',
+  legacyAppData: 'wendmoor-data',
+  legacyGuideState: 'wendmoor-guide-state',
+  legacyLanguage: 'wendmoor-language-preference',
+} as const;
+
+export const BROWSER_DIRECTORY = 'browser';
+export const REVISION_CONFLICT = 'REVISION_CONFLICT';
+
+export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+export interface BrowserAdapterOptions {
+  storage?: KeyValueStorage;
+  /** Offers a text file for download. */
+  download?: (fileName: string, text: string) => void;
+  /** Lets the user choose a JSON file; null when nothing was chosen. */
+  pickFile?: () => Promise<Blob | null>;
+  now?: () => Date;
+}
+
+function downloadText(fileName: string, text: string): void {
+  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.rel = 'noopener';
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // Some engines start reading the blob only after the click has returned.
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+}
+
+// A chooser dismissed without a file reports "cancel" in current engines; one
+// that never reports it leaves the restore pending, which changes nothing.
+function pickJsonFile(): Promise<Blob | null> {
+  return new Promise((resolve) => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = 'application/json,.json';
+    input.addEventListener('change', () => resolve(input.files?.[0] ?? null), { once: true });
+    input.addEventListener('cancel', () => resolve(null), { once: true });
+    input.click();
+  });
+}
+
+function readJson(storage: KeyValueStorage, key: string): unknown {
+  const text = storage.getItem(key);
+  return text === null || text === '' ? null : (JSON.parse(text) as unknown);
+}
+
+export function createBrowserAdapter(options: BrowserAdapterOptions = {}): StorageAdapter {
+  const storage = options.storage ?? globalThis.localStorage;
+  const download = options.download ?? downloadText;
+  const pickFile = options.pickFile ?? pickJsonFile;
+  const now = options.now ?? (() => new Date());
+
+  const storedEnvelope = (): DocumentEnvelope | null => {
+    const value = readJson(storage, BROWSER_KEYS.document);
+    return value === null ? null : parseEnvelope(value);
+  };
+
+  return {
+    async load(): Promise<LoadedDocument> {
+      return { directory: BROWSER_DIRECTORY, document: storedEnvelope() };
+    },
+
+    async loadLegacy(): Promise<LegacyValues> {
+      return {
+        appData: readJson(storage, BROWSER_KEYS.legacyAppData),
+        guideState: readJson(storage, BROWSER_KEYS.legacyGuideState),
+        languagePreference: legacyLanguage(storage.getItem(BROWSER_KEYS.legacyLanguage)),
+      };
+    },
+
+    async save(envelope, expectedRevision, force = false) {
+      // Parsed even when forced: a damaged stored value is never written over blindly.
+      const stored = storedEnvelope();
+      if (!force && (stored?.revision ?? null) !== expectedRevision) throw new Error(REVISION_CONFLICT);
+      storage.setItem(BROWSER_KEYS.document, JSON.stringify(envelope));
+    },
+
+    async export(envelope) {
+      download(defaultExportFileName(now()), JSON.stringify(envelope, null, 2));
+      return true;
+    },
+
+    async chooseRestore() {
+      const file = await pickFile();
+      if (file === null) return null;
+      return parseEnvelope(JSON.parse(await file.text()) as unknown);
+    },
+
+    async replace(envelope) {
+      storage.setItem(BROWSER_KEYS.document, JSON.stringify(envelope));
+    },
+
+    async writeLegacyLanguage(preference) {
+      storage.setItem(BROWSER_KEYS.legacyLanguage, preference);
+    },
+
+    async clearLegacyAppData() {
+      storage.removeItem(BROWSER_KEYS.legacyAppData);
+    },
+    async clearLegacyGuideState() {
+      storage.removeItem(BROWSER_KEYS.legacyGuideState);
+    },
+    async clearLegacyLanguage() {
+      storage.removeItem(BROWSER_KEYS.legacyLanguage);
+    },
+
+    async deleteDocument() {
+      storage.removeItem(BROWSER_KEYS.document);
+    },
+  };
+}

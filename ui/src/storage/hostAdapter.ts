@@ -1,0 +1,104 @@
+// Storage through the host's commands: the primary data file, the data folder
+// and the legacy key-value store "wendmoor.json" of earlier versions.
+
+import type { DocumentEnvelope } from '../../../core/envelope';
+import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
+import type { LanguagePreference } from '../../../core/records';
+import { invoke } from '../host/bridge';
+import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
+import { legacyLanguage } from './adapter';
+
+const LEGACY_STORE = 'wendmoor.json';
+const LEGACY_APP_DATA = 'app-data';
+const LEGACY_GUIDE_STATE = 'guide-state';
+const LEGACY_LANGUAGE = 'language-preference';
+
+// The store is reopened for every legacy operation; the host hands out a resource id.
+function openLegacyStore(): Promise<number> {
+  return invoke<number>('plugin:store|load', { path: LEGACY_STORE, options: { autoSave: true, defaults: {} } });
+}
+
+async function readLegacyKey(rid: number, key: string): Promise<unknown> {
+  const answer = await invoke<unknown>('plugin:store|get', { rid, key });
+  if (!Array.isArray(answer) || answer[1] !== true) return null;
+  return answer[0] ?? null;
+}
+
+async function deleteLegacyKey(key: string): Promise<void> {
+  const rid = await openLegacyStore();
+  await invoke('plugin:store|delete', { rid, key });
+  await invoke('plugin:store|save', { rid });
+}
+
+function checkedDocument(document: unknown): DocumentEnvelope | null {
+  return document === null || document === undefined ? null : parseEnvelope(document);
+}
+
+export function createHostAdapter(now: () => Date = () => new Date()): StorageAdapter & DirectoryOperations {
+  return {
+    async load(): Promise<LoadedDocument> {
+      const snapshot = await invoke<{ directory: string; document: unknown }>('load_primary_document');
+      return { directory: snapshot.directory, document: checkedDocument(snapshot.document) };
+    },
+
+    async loadLegacy(): Promise<LegacyValues> {
+      const rid = await openLegacyStore();
+      const [appData, guideState, language] = await Promise.all([
+        readLegacyKey(rid, LEGACY_APP_DATA),
+        readLegacyKey(rid, LEGACY_GUIDE_STATE),
+        readLegacyKey(rid, LEGACY_LANGUAGE),
+      ]);
+      return { appData, guideState, languagePreference: legacyLanguage(language) };
+    },
+
+    async save(envelope, expectedRevision, force = false) {
+      await invoke('save_primary_document', { document: envelope, expectedRevision, force });
+    },
+
+    export(envelope) {
+      return invoke<boolean>('export_json_document', { defaultFileName: defaultExportFileName(now()), document: envelope });
+    },
+
+    async chooseRestore() {
+      return checkedDocument(await invoke<unknown>('choose_json_document'));
+    },
+
+    async replace(envelope) {
+      await invoke('replace_primary_document', { document: envelope });
+    },
+
+    async writeLegacyLanguage(preference: LanguagePreference) {
+      const rid = await openLegacyStore();
+      await invoke('plugin:store|set', { rid, key: LEGACY_LANGUAGE, value: preference });
+      await invoke('plugin:store|save', { rid });
+    },
+
+    clearLegacyAppData: () => deleteLegacyKey(LEGACY_APP_DATA),
+    clearLegacyGuideState: () => deleteLegacyKey(LEGACY_GUIDE_STATE),
+    clearLegacyLanguage: () => deleteLegacyKey(LEGACY_LANGUAGE),
+
+    async deleteDocument() {
+      await invoke('delete_saved_data');
+    },
+
+    async selectDirectory(): Promise<DirectorySelection | null> {
+      const selection = await invoke<{ selectionId: number; directory: string; document: unknown } | null>(
+        'select_data_directory',
+      );
+      if (selection === null) return null;
+      return { selectionId: selection.selectionId, directory: selection.directory, document: checkedDocument(selection.document) };
+    },
+
+    async cancelDirectorySelection(selectionId) {
+      await invoke('cancel_data_directory_selection', { selectionId });
+    },
+
+    async moveDirectory(selectionId, envelope, replace) {
+      await invoke('move_data_directory', { selectionId, document: envelope, replace });
+    },
+
+    async activateDirectory(selectionId) {
+      await invoke('use_existing_directory', { selectionId });
+    },
+  };
+}
