@@ -28,7 +28,8 @@ let applyQueue: Promise<unknown> = Promise.resolve();
 
 function initialise(language: LanguageCode): void {
   void i18n.init({
-    resources,
+    // i18next keeps and edits the object it is given; the compiled tables stay untouched.
+    resources: structuredClone(resources),
     lng: language,
     fallbackLng: fallbackLanguage,
     supportedLngs: Object.keys(resources),
