@@ -1,0 +1,110 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import type { CompleteData } from '../../../core/envelope';
+import { createEnvelope } from '../../../core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
+import { defaultAppData } from '../../../core/records';
+import { installFakeHost, removeFakeHost } from '../host/fakeHost';
+import { createHostAdapter } from './hostAdapter';
+import { createStorageAdapter } from './index';
+
+const data: CompleteData = {
+  appData: defaultAppData('Ada'),
+  guideState: ensureGuideRun(emptyGuideState(), GETTING_STARTED_GUIDE, true),
+  languagePreference: 'en',
+};
+
+afterEach(removeFakeHost);
+
+describe('host adapter', () => {
+  it('is the adapter chosen when the bridge is present', () => {
+    expect('selectDirectory' in createStorageAdapter()).toBe(false);
+    installFakeHost({});
+    expect('selectDirectory' in createStorageAdapter()).toBe(true);
+  });
+
+  it('checks a loaded document and passes a missing one as null', async () => {
+    const envelope = createEnvelope(data);
+    const answers: unknown[] = [envelope, null, { formatVersion: 2 }];
+    installFakeHost({ load_primary_document: () => ({ directory: '/d', document: answers.shift() }) });
+    const adapter = createHostAdapter();
+    expect(await adapter.load()).toEqual({ directory: '/d', document: envelope });
+    expect(await adapter.load()).toEqual({ directory: '/d', document: null });
+    await expect(adapter.load()).rejects.toThrow('newer-version');
+  });
+
+  it('reads the three legacy keys from one opened store', async () => {
+    const stored: Record<string, unknown> = { 'app-data': { profileName: 'Old' }, 'language-preference': 'fr' };
+    const host = installFakeHost({
+      'plugin:store|load': () => 7,
+      'plugin:store|get': ({ rid, key }) => {
+        expect(rid).toBe(7);
+        const k = key as string;
+        return k in stored ? [stored[k], true] : [null, false];
+      },
+    });
+    expect(await createHostAdapter().loadLegacy()).toEqual({
+      appData: { profileName: 'Old' },
+      guideState: null,
+      languagePreference: 'system',
+    });
+    expect(host.calls.filter((c) => c.name === 'plugin:store|load')).toEqual([
+      { name: 'plugin:store|load', args: { path: 'wendmoor.json', options: { autoSave: true, defaults: {} } } },
+    ]);
+  });
+
+  it('writes and clears legacy keys through a reopened store that is saved afterwards', async () => {
+    const host = installFakeHost({ 'plugin:store|load': () => 3, 'plugin:store|delete': () => true });
+    const adapter = createHostAdapter();
+    await adapter.writeLegacyLanguage('zh-CN');
+    await adapter.clearLegacyGuideState();
+    expect(host.calls.map((c) => [c.name, c.args])).toEqual([
+      ['plugin:store|load', { path: 'wendmoor.json', options: { autoSave: true, defaults: {} } }],
+      ['plugin:store|set', { rid: 3, key: 'language-preference', value: 'zh-CN' }],
+      ['plugin:store|save', { rid: 3 }],
+      ['plugin:store|load', { path: 'wendmoor.json', options: { autoSave: true, defaults: {} } }],
+      ['plugin:store|delete', { rid: 3, key: 'guide-state' }],
+      ['plugin:store|save', { rid: 3 }],
+    ]);
+  });
+
+  it('maps saves, exports, restores and folder operations to their commands', async () => {
+    const envelope = createEnvelope(data);
+    const host = installFakeHost({
+      export_json_document: () => false,
+      choose_json_document: () => [],
+      select_data_directory: () => ({ selectionId: 9, directory: '/chosen', document: envelope }),
+    });
+    const adapter = createHostAdapter(() => new Date('2026-03-02T08:05:00.000Z'));
+    await adapter.save(envelope, null);
+    await adapter.save(envelope, 'r1', true);
+    expect(await adapter.export(envelope)).toBe(false);
+    await expect(adapter.chooseRestore()).rejects.toThrow('invalid-document');
+    expect(await adapter.selectDirectory()).toEqual({ selectionId: 9, directory: '/chosen', document: envelope });
+    await adapter.moveDirectory(9, envelope, true);
+    await adapter.activateDirectory(9);
+    await adapter.cancelDirectorySelection(9);
+    await adapter.replace(envelope);
+    await adapter.deleteDocument();
+    expect(host.calls.map((c) => [c.name, c.args])).toEqual([
+      ['save_primary_document', { document: envelope, expectedRevision: null, force: false }],
+      ['save_primary_document', { document: envelope, expectedRevision: 'r1', force: true }],
+      ['export_json_document', { defaultFileName: 'wendmoor-backup-20260302-0805.json', document: envelope }],
+      ['choose_json_document', {}],
+      ['select_data_directory', {}],
+      ['move_data_directory', { selectionId: 9, document: envelope, replace: true }],
+      ['use_existing_directory', { selectionId: 9 }],
+      ['cancel_data_directory_selection', { selectionId: 9 }],
+      ['replace_primary_document', { document: envelope }],
+      ['delete_saved_data', {}],
+    ]);
+  });
+
+  it('passes the host error string through unchanged', async () => {
+    installFakeHost({
+      save_primary_document: () => {
+        throw 'REVISION_CONFLICT';
+      },
+    });
+    await expect(createHostAdapter().save(createEnvelope(data), 'r')).rejects.toBe('REVISION_CONFLICT');
+  });
+});
