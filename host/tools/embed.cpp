@@ -30,10 +30,15 @@ bool write_if_changed(const fs::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-std::string compress(const std::string& input) {
-  // Large files are mostly fonts that are compressed already; a lower quality
-  // keeps the build quick without losing anything that matters.
-  int quality = input.size() > 256 * 1024 ? 5 : BROTLI_MAX_QUALITY;
+bool already_compressed(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".woff2" || ext == ".woff" || ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".webp";
+}
+
+std::string compress(const std::string& input, const fs::path& path) {
+  // Fonts and pictures are compressed already: a low quality keeps the build
+  // quick without giving up anything that matters.
+  int quality = already_compressed(path) ? 2 : input.size() > 256 * 1024 ? 9 : BROTLI_MAX_QUALITY;
   std::size_t size = BrotliEncoderMaxCompressedSize(input.size());
   if (size == 0) size = input.size() + 1024;
   std::string out(size, '\0');
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
   std::size_t index = 0;
   for (const auto& [name, path] : files) {
     const std::string raw = read_all(path);
-    const std::string packed = compress(raw);
+    const std::string packed = compress(raw, path);
     const fs::path blob = blobs / ("file" + std::to_string(index) + ".br");
     if (!write_if_changed(blob, packed)) {
       std::cerr << "wendmoor_embed: cannot write " << blob << "\n";

@@ -1,0 +1,123 @@
+import { useTranslation } from 'react-i18next';
+import { CalendarDays, ChartColumn, FolderKanban, Leaf, Settings } from 'lucide-react';
+import { Logo } from './Logo';
+import type { Page, SaveState, WhitespaceDisplay } from './types';
+
+type Props = {
+  activePage: Page;
+  onNavigate: (page: Page) => void;
+  whitespaceDisplay: WhitespaceDisplay;
+  onWhitespaceDisplay: (mode: WhitespaceDisplay) => void;
+  openTime: { rate: number; minutes: number };
+  profileName: string;
+  saveState: SaveState;
+  onEditProfile: () => void;
+};
+
+const NAV: { id: Exclude<Page, 'settings'>; ns: string; Icon: typeof CalendarDays }[] = [
+  { id: 'calendar', ns: 'calendar', Icon: CalendarDays },
+  { id: 'projects', ns: 'projects', Icon: FolderKanban },
+  { id: 'insights', ns: 'insights', Icon: ChartColumn },
+];
+
+export function profileInitial(name: string, fallback: string): string {
+  const first = Array.from(name)[0];
+  return first ?? fallback;
+}
+
+// One decimal, halves upward: 754 minutes is 12.6, 75 minutes 1.3.
+export function openHoursText(minutes: number): string {
+  return (Math.round((minutes / 60) * 10 + 1e-9) / 10).toFixed(1);
+}
+
+export function Sidebar(props: Props) {
+  const { t } = useTranslation();
+  const value =
+    props.whitespaceDisplay === 'rate'
+      ? `${props.openTime.rate}%`
+      : t('whitespaceHoursValue', { ns: 'calendar', hours: openHoursText(props.openTime.minutes) });
+  const saveText =
+    props.saveState === 'loading' ? t('saving') : props.saveState === 'error' ? t('saveFailed') : t('saved');
+
+  return (
+    <aside className="sidebar">
+      <div className="brand">
+        <Logo />
+        <span>{t('appName')}</span>
+      </div>
+      <nav aria-label={t('appName')}>
+        <ul className="nav-list">
+          {NAV.map(({ id, ns, Icon }) => (
+            <li key={id}>
+              <button
+                type="button"
+                className="nav-item"
+                aria-current={props.activePage === id ? 'page' : undefined}
+                onClick={() => props.onNavigate(id)}
+              >
+                <Icon size={18} aria-hidden />
+                {t('nav', { ns })}
+              </button>
+            </li>
+          ))}
+        </ul>
+      </nav>
+      <div className="sidebar-spacer" />
+      <button
+        type="button"
+        className="nav-item"
+        aria-current={props.activePage === 'settings' ? 'page' : undefined}
+        onClick={() => props.onNavigate('settings')}
+      >
+        <Settings size={18} aria-hidden />
+        {t('nav', { ns: 'settings' })}
+      </button>
+      <section className="open-time-card" aria-label={t('whitespace', { ns: 'calendar' })}>
+        <div className="switch" role="group" aria-label={t('whitespaceDisplay', { ns: 'calendar' })}>
+          <button
+            type="button"
+            aria-pressed={props.whitespaceDisplay === 'rate'}
+            onClick={() => props.onWhitespaceDisplay('rate')}
+          >
+            {t('whitespaceRate', { ns: 'calendar' })}
+          </button>
+          <span aria-hidden>/</span>
+          <button
+            type="button"
+            aria-pressed={props.whitespaceDisplay === 'hours'}
+            onClick={() => props.onWhitespaceDisplay('hours')}
+          >
+            {t('whitespace', { ns: 'calendar' })}
+          </button>
+        </div>
+        <div className="open-time-value">
+          <Leaf size={20} aria-hidden />
+          <span aria-live="polite" data-testid="open-time-value">
+            {value}
+          </span>
+        </div>
+        <p className="open-time-hint">{t('whitespaceHint', { ns: 'calendar' })}</p>
+      </section>
+      <div className="profile-block">
+        <span className="avatar" aria-hidden>
+          {profileInitial(props.profileName, t('profileInitial'))}
+        </span>
+        <div>
+          <button
+            type="button"
+            className="profile-name"
+            aria-label={t('editName', { ns: 'settings' })}
+            title={props.profileName}
+            onClick={props.onEditProfile}
+            data-testid="profile-name"
+          >
+            {props.profileName}
+          </button>
+          <div className="save-state" data-state={props.saveState} data-testid="save-state">
+            {saveText}
+          </div>
+        </div>
+      </div>
+    </aside>
+  );
+}
