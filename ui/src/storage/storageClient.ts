@@ -9,6 +9,7 @@
 
 import type { CompleteData, DocumentEnvelope, EnvelopeSummary } from '../../../core/envelope';
 import { EnvelopeError, createEnvelope, summarizeEnvelope } from '../../../core/envelope';
+import { settleRunningFocus } from '../../../core/focus';
 import type { GuideState, StartupPresentation } from '../../../core/guide';
 import {
   GETTING_STARTED_GUIDE,
@@ -18,7 +19,7 @@ import {
   startupGuidePresentation,
 } from '../../../core/guide';
 import { isRecord } from '../../../core/objects';
-import type { AppData, LanguagePreference, Timestamp } from '../../../core/records';
+import type { AppData, LanguagePreference } from '../../../core/records';
 import { DEFAULT_CALENDAR_DISPLAY, defaultAppData } from '../../../core/records';
 import type { ScheduleAction } from '../../../core/reducer';
 import { reduceAppData } from '../../../core/reducer';
@@ -63,8 +64,6 @@ export interface StorageClientOptions {
   defaultProfileName: () => string;
   /** Offered to the settings page, which shows the resolved system language. */
   readSystemLocale: () => LanguageCode | Promise<LanguageCode>;
-  /** Turns a running focus timer of a restored backup into a pending session ended at the given moment. */
-  settleRunningFocus?: (appData: AppData, moment: Timestamp) => AppData;
   /** Where the leave-page guard is registered; the window by default, null for none. */
   unloadTarget?: Pick<EventTarget, 'addEventListener' | 'removeEventListener'> | null;
 }
@@ -93,13 +92,6 @@ export interface StorageClient {
 /** True when the failure is the host's (or the browser adapter's) refusal of a stale revision. */
 export function isRevisionConflict(error: unknown): boolean {
   return errorText(error).includes('REVISION_CONFLICT');
-}
-
-export function settleRunningFocus(appData: AppData, moment: Timestamp): AppData {
-  const session = appData.focusSession;
-  if (session?.status !== 'running') return appData;
-  const endedAt = Date.parse(moment) >= Date.parse(session.startedAt) ? moment : session.startedAt;
-  return { ...appData, focusSession: { ...session, status: 'pending', endedAt } };
 }
 
 function freshGuideState(): GuideState {
@@ -174,7 +166,6 @@ class StorageClientImpl implements StorageClient {
   private readonly adapter: AnyStorageAdapter;
   private readonly applyLanguage: StorageClientOptions['applyLanguage'];
   private readonly defaultProfileName: () => string;
-  private readonly settleFocus: (appData: AppData, moment: Timestamp) => AppData;
   private readonly unloadTarget: StorageClientOptions['unloadTarget'];
   private readonly queue = new SaveQueue();
   /** The revision believed to be stored; sent as the expected revision. */
@@ -190,7 +181,6 @@ class StorageClientImpl implements StorageClient {
     this.applyLanguage = options.applyLanguage;
     this.defaultProfileName = options.defaultProfileName;
     this.readSystemLocale = options.readSystemLocale;
-    this.settleFocus = options.settleRunningFocus ?? settleRunningFocus;
     this.unloadTarget =
       options.unloadTarget !== undefined ? options.unloadTarget : typeof window === 'undefined' ? null : window;
     this.state = snapshotOf(
@@ -425,7 +415,7 @@ class StorageClientImpl implements StorageClient {
     if (backup === null) return false;
     if (!(await confirm(summarizeEnvelope(backup)))) return false;
     const envelope = createEnvelope(
-      { ...backup.data, appData: this.settleFocus(backup.data.appData, backup.savedAt) },
+      { ...backup.data, appData: settleRunningFocus(backup.data.appData, backup.savedAt) },
       'primary',
     );
     // No save of the old data may land after the replacement.
