@@ -10,10 +10,17 @@ export interface ExitHookHost {
 
 /** Defines the hook the host awaits before exit; returns a function that removes it again. */
 export function installExitFlush(
-  storageClient: Pick<StorageClient, 'flush'>,
+  storageClient: Pick<StorageClient, 'flush' | 'getSnapshot' | 'retrySave'>,
   host: ExitHookHost = globalThis as ExitHookHost,
 ): () => void {
-  const hook = (): Promise<void> => storageClient.flush();
+  const hook = async (): Promise<void> => {
+    await storageClient.flush();
+    // One more unforced attempt after a failed save (a full disk may have been
+    // cleared since); a conflict would only fail again, and the revision rule
+    // keeps a retry from overwriting anything.
+    const { saveState, saveConflict } = storageClient.getSnapshot();
+    if (saveState === 'error' && !saveConflict) await storageClient.retrySave().catch(() => undefined);
+  };
   host.__wendmoorBeforeExit = hook;
   return () => {
     if (host.__wendmoorBeforeExit === hook) delete host.__wendmoorBeforeExit;

@@ -335,6 +335,28 @@ describe('flush and closing the window', () => {
     expect(host.__wendmoorBeforeExit).toBeUndefined();
   });
 
+  it('tries a failed save once more before exit, but never data that did not load', async () => {
+    const fake = fakeAdapter({ document: createEnvelope(completeData()) });
+    const { client } = start(fake);
+    await client.ready;
+    fake.state.failNextSave = '无法写入临时数据文件: No space left on device';
+    client.dispatch(rename('Unsaved'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().saveState).toBe('error');
+    const host: { __wendmoorBeforeExit?: () => Promise<void> } = {};
+    installExitFlush(client, host);
+    await host.__wendmoorBeforeExit!();
+    expect(fake.state.stored!.data.appData.profileName).toBe('Unsaved');
+
+    const broken = fakeAdapter();
+    broken.adapter.load.mockRejectedValueOnce('newer-version');
+    const second = start(broken).client;
+    await second.ready;
+    installExitFlush(second, host);
+    await host.__wendmoorBeforeExit!();
+    expect(broken.adapter.save).not.toHaveBeenCalled();
+  });
+
   it('waits for a save already running and never rejects', async () => {
     const fake = fakeAdapter();
     const { client } = start(fake);
