@@ -105,10 +105,18 @@ export function timeOfMinutes(minutes: number): TimeOfDay {
   return `${pad2(Math.floor(clamped / 60))}:${pad2(clamped % 60)}`;
 }
 
+// Building a DateTimeFormat costs far more than formatting with one, and the
+// insights label a dozen weeks at a time.
+const weekRangeFormats = new Map<string, Intl.DateTimeFormat>();
+
 /** "May 4 — May 10" style range of the first and last date, in the given language. */
 export function formatWeekRange(dates: readonly Date[], language = 'zh-CN'): string {
   if (dates.length === 0) return '';
-  const format = new Intl.DateTimeFormat(language, { month: 'short', day: 'numeric' });
+  let format = weekRangeFormats.get(language);
+  if (format === undefined) {
+    format = new Intl.DateTimeFormat(language, { month: 'short', day: 'numeric' });
+    weekRangeFormats.set(language, format);
+  }
   return `${format.format(dates[0])} — ${format.format(dates[dates.length - 1])}`;
 }
 

@@ -163,9 +163,15 @@ export function computeInsights(
   const byCategory = new Map<EventType, { minutes: number; count: number }>(
     LIFE_CATEGORIES.map((c) => [c, { minutes: 0, count: 0 }]),
   );
+  // Occurrences come sorted by date, so the point changes only with the date.
+  let date: DateKey | undefined;
+  let point: InsightPoint | undefined;
   for (const occurrence of occurrences) {
+    if (occurrence.date !== date) {
+      date = occurrence.date;
+      point = pointOfDate.get(date);
+    }
     count(totals, occurrence);
-    const point = pointOfDate.get(occurrence.date);
     if (point !== undefined) count(point, occurrence);
     const category = byCategory.get(occurrence.type);
     if (category !== undefined) {
