@@ -24,8 +24,12 @@ export function makeProfile(prefix = 'wendmoor-e2e-') {
     dataFolder: path.join(env.XDG_DATA_HOME, APP_ID, 'data'),
     primaryFile: path.join(env.XDG_DATA_HOME, APP_ID, 'data', 'wendmoor-data.json'),
     logDir: path.join(env.XDG_STATE_HOME, APP_ID, 'logs'),
+    // WebKit's helper processes may still be writing their caches for a
+    // moment after the app has exited; a leftover temp folder is harmless.
     remove() {
-      rmSync(root, { recursive: true, force: true });
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch {}
     },
   };
 }

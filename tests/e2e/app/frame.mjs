@@ -1,0 +1,141 @@
+// The real desktop app: first start, autosave, rename across restarts, a
+// broken data file, an unclean exit, Chinese, and a change made just before
+// the window closes.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { By, Key } from 'selenium-webdriver';
+import { makeProfile, waitFor } from '../lib/profile.mjs';
+import { startDesktop } from '../lib/desktop.mjs';
+
+const byTestId = (id) => By.css(`[data-testid="${id}"]`);
+
+async function text(driver, id) {
+  return driver.executeScript(
+    'const el = document.querySelector(`[data-testid="${arguments[0]}"]`); return el ? el.textContent : null;',
+    id,
+  );
+}
+
+function readPrimary(profile) {
+  return existsSync(profile.primaryFile) ? JSON.parse(readFileSync(profile.primaryFile, 'utf8')) : null;
+}
+
+async function renameProfile(driver, name) {
+  await driver.findElement(byTestId('profile-name')).click();
+  const input = await waitFor(async () => (await driver.findElements(By.id('profile-name-input')))[0], {
+    what: 'the profile dialog',
+  });
+  await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
+  await input.sendKeys(Key.BACK_SPACE);
+  await input.sendKeys(name);
+  await input.sendKeys(Key.ENTER);
+  await waitFor(async () => (await text(driver, 'profile-name')) === name, { what: `the sidebar to show ${name}` });
+}
+
+async function run(name, body) {
+  const profile = makeProfile();
+  try {
+    await body(profile);
+    console.log(`ok - ${name}`);
+  } finally {
+    profile.remove();
+  }
+}
+
+await run('first start autosaves, a rename reaches the file and survives a restart', async (profile) => {
+  let app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await text(app.driver, 'save-state')) === 'Saved locally', { what: 'the frame' });
+    const first = await waitFor(() => readPrimary(profile), { what: 'the first autosave' });
+    assert.equal(first.documentType, 'primary');
+    assert.match(first.revision, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    assert.equal(first.data.appData.profileName, 'Guest');
+
+    await renameProfile(app.driver, 'Ada Lovelace');
+    await waitFor(() => readPrimary(profile)?.data.appData.profileName === 'Ada Lovelace', {
+      what: 'the rename in the file',
+    });
+  } finally {
+    await app.close();
+  }
+  app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await text(app.driver, 'profile-name')) === 'Ada Lovelace', {
+      what: 'the name after a restart',
+    });
+  } finally {
+    await app.close();
+  }
+});
+
+await run('a data file that is not JSON shows the recovery section and stays untouched', async (profile) => {
+  mkdirSync(profile.dataFolder, { recursive: true });
+  const broken = '{"formatVersion": 1, "data": ';
+  writeFileSync(profile.primaryFile, broken);
+  const app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await app.driver.findElements(byTestId('storage-recovery'))).length > 0, {
+      what: 'the storage-recovery section',
+    });
+    const detail = await text(app.driver, 'storage-error');
+    assert.match(detail, /数据文件不是有效的 JSON/);
+    const focusButton = await app.driver.findElement(By.css('[data-guide-target="start-focus"]'));
+    assert.equal(await focusButton.isEnabled(), false);
+    await app.driver.sleep(600); // longer than the autosave delay
+  } finally {
+    await app.close();
+  }
+  assert.equal(readFileSync(profile.primaryFile, 'utf8'), broken);
+});
+
+await run('an unclean exit shows the incident notice until it is dismissed', async (profile) => {
+  let app = await startDesktop(profile);
+  await waitFor(() => readPrimary(profile), { what: 'the first autosave' });
+  await app.kill();
+
+  app = await startDesktop(profile);
+  try {
+    const notice = await waitFor(async () => (await app.driver.findElements(byTestId('incident-notice')))[0], {
+      what: 'the incident notice',
+    });
+    assert.match(await notice.getText(), /did not exit normally/);
+    await notice.findElement(By.xpath(".//button[normalize-space()='Dismiss']")).click();
+    await waitFor(async () => (await app.driver.findElements(byTestId('incident-notice'))).length === 0, {
+      what: 'the notice to go',
+    });
+  } finally {
+    await app.close();
+  }
+  app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await text(app.driver, 'save-state')) === 'Saved locally', { what: 'the frame' });
+    assert.equal((await app.driver.findElements(byTestId('incident-notice'))).length, 0);
+  } finally {
+    await app.close();
+  }
+});
+
+await run('the legacy language slot shows the frame in Chinese', async (profile) => {
+  mkdirSync(profile.dataDir, { recursive: true });
+  writeFileSync(path.join(profile.dataDir, 'wendmoor.json'), JSON.stringify({ 'language-preference': 'zh-CN' }));
+  const app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await text(app.driver, 'save-state')) === '已保存到本地', {
+      what: 'the Chinese save state',
+      timeout: 30000,
+    });
+    assert.equal(await app.driver.executeScript('return document.documentElement.lang'), 'zh-CN');
+    assert.equal(await text(app.driver, 'profile-name'), '小白');
+  } finally {
+    await app.close();
+  }
+});
+
+await run('a change made just before closing is in the file after the close', async (profile) => {
+  const app = await startDesktop(profile);
+  await waitFor(() => readPrimary(profile), { what: 'the first autosave' });
+  await renameProfile(app.driver, 'Closing time');
+  await app.close(); // at once, well inside the autosave delay
+  assert.equal(readPrimary(profile).data.appData.profileName, 'Closing time');
+});
