@@ -1,7 +1,6 @@
 // The real window: the interface loads from the embedded files and a command
 // makes the round trip through the bridge.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startDesktop, invoke } from '../lib/desktop.mjs';
@@ -13,12 +12,12 @@ try {
   const url = await driver.getCurrentUrl();
   assert.match(url, /^app:\/\/main\//);
 
-  const result = await waitFor(async () => {
-    const found = await driver.findElements(By.css('[data-testid="result"]'));
-    return found.length ? found[0].getText() : null;
-  }, { what: 'the first page to show a command result' });
-  assert.deepEqual(JSON.parse(result), { directory: profile.dataFolder, document: null });
-  assert.equal(existsSync(profile.dataFolder), false, 'a load creates nothing');
+  await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"]'))).length > 0, {
+    what: 'the frame',
+  });
+  const loaded = await invoke(driver, 'load_primary_document');
+  assert.equal(loaded.ok, true);
+  assert.equal(loaded.value.directory, profile.dataFolder);
 
   const refused = await invoke(driver, 'Load_primary_document');
   assert.equal(refused.ok, false);
@@ -28,8 +27,10 @@ try {
   assert.equal(badArgs.ok, false);
   assert.match(badArgs.error, /`force`/);
 
-  const saved = await invoke(driver, 'save_primary_document', { document: { revision: 'r1' }, force: false });
-  assert.deepEqual(saved, { ok: true, value: null });
+  // The interface's own first save has written a revision by now.
+  await waitFor(async () => (await invoke(driver, 'load_primary_document')).value.document !== null, {
+    what: 'the first autosave',
+  });
   const conflict = await invoke(driver, 'save_primary_document', { document: { revision: 'r2' }, force: false });
   assert.deepEqual(conflict, { ok: false, error: 'REVISION_CONFLICT' });
 

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { makeProfile, waitFor } from './lib/profile.mjs';
-import { startDesktop, invoke } from './lib/desktop.mjs';
+import { makeProfile, waitFor } from '../lib/profile.mjs';
+import { startDesktop, invoke } from '../lib/desktop.mjs';
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
