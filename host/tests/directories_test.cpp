@@ -311,6 +311,26 @@ TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
   EXPECT_EQ(error_of(data_files::use_existing_directory(f.app, id)), "DIRECTORY_SELECTION_INVALID");
 }
 
+// Leaving an unreadable data file behind: adopting another folder from the
+// recovery screen must not delete the file the user may still repair.
+TEST(DirectoriesUseExisting, UnreadableOldPrimaryIsKept) {
+  for (bool adopt : {true, false}) {
+    SCOPED_TRACE(adopt ? "adopt" : "move");
+    Fixture f;
+    const std::string broken = "{\"formatVersion\": 1, \"data\": ";
+    spit(Fixture::primary(f.default_folder()), broken);
+    const fs::path other = f.temp.path() / "other";
+    if (adopt) spit(Fixture::primary(other), envelope("theirs").dump());
+    else fs::create_directories(other);
+    std::uint64_t id = f.select(other);
+    auto switched = adopt ? data_files::use_existing_directory(f.app, id)
+                          : data_files::move_data_directory(f.app, id, envelope("mine"), false);
+    ASSERT_TRUE(switched) << error_of(switched);
+    EXPECT_EQ(f.current_folder(), other);
+    EXPECT_EQ(slurp(Fixture::primary(f.default_folder())), broken);
+  }
+}
+
 // Through the command table, as the interface and the command line reach them.
 struct Commands {
   TempDir temp;

@@ -8,11 +8,14 @@ namespace {
 
 // After the new folder is recorded, the old folder's primary file goes, so the
 // data lives in one folder only. Never when both names reach the same folder:
-// that file is the one just written.
+// that file is the one just written. Nor when the program could not read it:
+// that is what the recovery screen was shown for, and the user may still
+// repair it by hand; it no longer counts as primary data in the old folder.
 Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_folder) {
   if (same_folder(old_folder, new_folder)) return {};
   const fs::path old_primary = old_folder / kPrimaryFileName;
   if (!can_inspect(old_primary)) return {};
+  if (!read_revision(old_primary)) return {};
   std::error_code ec;
   fs::remove(old_primary, ec);
   if (ec) return fail(io_error("新位置已启用，但无法删除旧主数据文件", ec));

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { createEventEditController, type EventEditController } from '@core/eventEditor';
 import { focusElapsedMilliseconds, formatElapsed } from '@core/focus';
-import { weekOpenTime } from '@core/openTime';
+import { displayRangeOf, weekOpenTime } from '@core/openTime';
 import { priorityProjectFor } from '@core/priority';
 import { searchEvents } from '@core/weekLayout';
 import type { Occurrence } from '@core/records';
@@ -39,7 +39,7 @@ export function useAppController(storage: StorageClient, diagnostics: Diagnostic
   );
 
   const whitespace = useMemo(
-    () => weekOpenTime(data.events, data.calendarDisplay, anchor),
+    () => weekOpenTime(data.events, displayRangeOf(data.calendarDisplay), anchor),
     [data.events, data.calendarDisplay, anchor],
   );
   const searchResults: Occurrence[] = useMemo(

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { CalendarDays, ChartColumn, FolderKanban, Leaf, Settings } from 'lucide-react';
+import { hoursOneDecimal } from '@core/rounding';
 import { Logo } from './Logo';
 import type { Page, SaveState, WhitespaceDisplay } from './types';
 
@@ -25,17 +26,12 @@ export function profileInitial(name: string, fallback: string): string {
   return first ?? fallback;
 }
 
-// One decimal, halves upward: 754 minutes is 12.6, 75 minutes 1.3.
-export function openHoursText(minutes: number): string {
-  return (Math.round((minutes / 60) * 10 + 1e-9) / 10).toFixed(1);
-}
-
 export function Sidebar(props: Props) {
   const { t } = useTranslation();
   const value =
     props.whitespaceDisplay === 'rate'
       ? `${props.openTime.rate}%`
-      : t('whitespaceHoursValue', { ns: 'calendar', hours: openHoursText(props.openTime.minutes) });
+      : t('whitespaceHoursValue', { ns: 'calendar', hours: hoursOneDecimal(props.openTime.minutes) });
   const saveText =
     props.saveState === 'loading' ? t('saving') : props.saveState === 'error' ? t('saveFailed') : t('saved');
 
