@@ -17,6 +17,14 @@ async function text(driver, id) {
   );
 }
 
+// Screenshots for a person to look at, when WENDMOOR_SHOTS names a folder.
+async function shot(driver, name) {
+  const folder = process.env.WENDMOOR_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(path.join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+}
+
 function readPrimary(profile) {
   return existsSync(profile.primaryFile) ? JSON.parse(readFileSync(profile.primaryFile, 'utf8')) : null;
 }
@@ -52,6 +60,7 @@ await run('first start autosaves, a rename reaches the file and survives a resta
     assert.match(first.revision, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     assert.equal(first.data.appData.profileName, 'Guest');
 
+    await shot(app.driver, 'frame-en');
     await renameProfile(app.driver, 'Ada Lovelace');
     await waitFor(() => readPrimary(profile)?.data.appData.profileName === 'Ada Lovelace', {
       what: 'the rename in the file',
@@ -80,6 +89,7 @@ await run('a data file that is not JSON shows the recovery section and stays unt
     });
     const detail = await text(app.driver, 'storage-error');
     assert.match(detail, /数据文件不是有效的 JSON/);
+    await shot(app.driver, 'storage-recovery');
     const focusButton = await app.driver.findElement(By.css('[data-guide-target="start-focus"]'));
     assert.equal(await focusButton.isEnabled(), false);
     await app.driver.sleep(600); // longer than the autosave delay
@@ -100,6 +110,7 @@ await run('an unclean exit shows the incident notice until it is dismissed', asy
       what: 'the incident notice',
     });
     assert.match(await notice.getText(), /did not exit normally/);
+    await shot(app.driver, 'incident-notice');
     await notice.findElement(By.xpath(".//button[normalize-space()='Dismiss']")).click();
     await waitFor(async () => (await app.driver.findElements(byTestId('incident-notice'))).length === 0, {
       what: 'the notice to go',
@@ -127,6 +138,7 @@ await run('the legacy language slot shows the frame in Chinese', async (profile)
     });
     assert.equal(await app.driver.executeScript('return document.documentElement.lang'), 'zh-CN');
     assert.equal(await text(app.driver, 'profile-name'), '小白');
+    await shot(app.driver, 'frame-zh');
   } finally {
     await app.close();
   }
