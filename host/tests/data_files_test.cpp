@@ -7,6 +7,10 @@
 #include "temp_dir.h"
 
 namespace wendmoor {
+using testing::error_of;
+}
+
+namespace wendmoor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -14,11 +18,6 @@ using testing::FakePlatform;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
-
-template <class T>
-std::string error_of(const Result<T>& outcome) {
-  return outcome ? std::string() : outcome.error();
-}
 
 Json envelope(const char* revision) {
   Json doc = {{"formatVersion", 1}, {"data", {{"appData", {{"events", Json::array()}}}}}};

@@ -8,6 +8,10 @@
 #include "temp_dir.h"
 
 namespace wendmoor {
+using testing::error_of;
+}
+
+namespace wendmoor {
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,11 +19,6 @@ using testing::FakePlatform;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
-
-template <class T>
-std::string error_of(const Result<T>& outcome) {
-  return outcome ? std::string() : outcome.error();
-}
 
 struct Fixture {
   TempDir temp;

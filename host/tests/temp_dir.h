@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The error text of a result, or "" when it succeeded.
+template <class T>
+std::string error_of(const std::expected<T, std::string>& outcome) {
+  return outcome ? std::string() : outcome.error();
+}
 
 inline std::string slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -26,6 +26,12 @@ struct Command {
   std::function<Result<Body>(App&, const Args&)> prepare;
 };
 
+// The answer of a body that only acts: null, or its error.
+[[nodiscard]] inline Result<Json> done(Result<void> outcome) {
+  if (!outcome) return fail(outcome.error());
+  return nullptr;
+}
+
 // Rows for each module, collected into the one table in table.cpp.
 std::span<const Command> storage_commands();      // data_files: the primary document
 std::span<const Command> directory_commands();    // data_files: folders, exports, images

@@ -6,11 +6,6 @@
 namespace wendmoor::commands {
 namespace {
 
-Result<Json> done(Result<void> outcome) {
-  if (!outcome) return fail(outcome.error());
-  return nullptr;
-}
-
 Result<Json> written(Result<bool> outcome) {
   if (!outcome) return fail(outcome.error());
   return Json(*outcome);

@@ -8,11 +8,6 @@
 namespace wendmoor::commands {
 namespace {
 
-Result<Json> done(Result<void> outcome) {
-  if (!outcome) return fail(outcome.error());
-  return nullptr;
-}
-
 const std::array<Command, 8> kRows = {{
     {"plugin:store|load", Mode::Inline,
      [](App& app, const Args& args) -> Result<Body> {

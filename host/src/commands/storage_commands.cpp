@@ -6,11 +6,6 @@
 namespace wendmoor::commands {
 namespace {
 
-Result<Json> done(Result<void> outcome) {
-  if (!outcome) return fail(outcome.error());
-  return nullptr;
-}
-
 const std::array<Command, 4> kRows = {{
     {"load_primary_document", Mode::Inline,
      [](App& app, const Args&) -> Result<Body> {
