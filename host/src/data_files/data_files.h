@@ -41,6 +41,7 @@ inline constexpr std::size_t kBackupsKept = 3;
 // Reads a document file only for its `revision` (a string, else none), with
 // the same checks and errors as read_document.
 [[nodiscard]] Result<std::optional<std::string>> read_revision(const fs::path& path);
+[[nodiscard]] Result<std::optional<std::string>> revision_in_text(std::string_view text);
 // The document's `revision` when it is a string.
 [[nodiscard]] std::optional<std::string> document_revision(const Json& document);
 

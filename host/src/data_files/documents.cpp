@@ -27,7 +27,12 @@ Result<void> write_document(const fs::path& path, const Json& value) {
   if (!text) return fail(io_error("无法序列化数据", text.error()));
   if (auto written = atomic_write(path, *text); !written) return written;
 
-  auto read_back = read_revision(path);
+  auto back = read_file(path);
+  if (!back) return fail(io_error("无法读取数据文件", back.error()));
+  // The very bytes just serialized are valid JSON with the value's revision;
+  // only a file that differs needs parsing to tell what went wrong.
+  if (*back == *text) return {};
+  auto read_back = revision_in_text(*back);
   if (!read_back) return fail(read_back.error());
   if (*read_back != document_revision(value)) return fail("写入后的数据校验失败");
   return {};

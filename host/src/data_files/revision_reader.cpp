@@ -68,12 +68,16 @@ class RevisionFinder : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
+Result<std::optional<std::string>> revision_in_text(std::string_view text) {
+  RevisionFinder finder;
+  if (!Json::sax_parse(text, &finder)) return fail(io_error("数据文件不是有效的 JSON", finder.error));
+  return finder.revision;
+}
+
 Result<std::optional<std::string>> read_revision(const fs::path& path) {
   auto text = read_file(path);
   if (!text) return fail(io_error("无法读取数据文件", text.error()));
-  RevisionFinder finder;
-  if (!Json::sax_parse(*text, &finder)) return fail(io_error("数据文件不是有效的 JSON", finder.error));
-  return finder.revision;
+  return revision_in_text(*text);
 }
 
 }  // namespace wendmoor::data_files
