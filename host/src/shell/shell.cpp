@@ -307,6 +307,17 @@ int run(int argc, char** argv) {
     }).detach();
   });
   shell->context = build_context();
+  // Taken over at once, so a quit request during start-up still ends with a
+  // clean exit once the loop runs.
+  for (int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          static_cast<Shell*>(data)->begin_quit();
+          return G_SOURCE_CONTINUE;
+        },
+        shell.get());
+  }
 
   // Start-up hook: diagnostics before the window shows the interface.
   if (auto ready = diagnostics::initialize(shell->app); !ready) {
@@ -372,15 +383,6 @@ int run(int argc, char** argv) {
                      return TRUE;
                    }),
                    shell.get());
-  for (int signal : {SIGTERM, SIGINT}) {
-    g_unix_signal_add(
-        signal,
-        [](gpointer data) -> gboolean {
-          static_cast<Shell*>(data)->begin_quit();
-          return G_SOURCE_CONTINUE;
-        },
-        shell.get());
-  }
 
   webkit_web_view_load_uri(shell->view, kStartPage);
   gtk_widget_show_all(shell->window);
