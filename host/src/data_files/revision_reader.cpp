@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 #include "data_files/data_files.h"
+#include "data_files/revision_scan.h"
 
 namespace wendmoor::data_files {
 namespace {
@@ -69,6 +70,9 @@ class RevisionFinder : public nlohmann::json_sax<Json> {
 }  // namespace
 
 Result<std::optional<std::string>> revision_in_text(std::string_view text) {
+  std::optional<std::string> revision;
+  if (scan_revision(text, revision) == ScanOutcome::Valid) return revision;
+  // Not JSON, or unusual: the library decides and words the error.
   RevisionFinder finder;
   if (!Json::sax_parse(text, &finder)) return fail(io_error("数据文件不是有效的 JSON", finder.error));
   return finder.revision;
