@@ -10,6 +10,7 @@ import { applyLanguage, initLocalization } from '../i18n';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
 import { App } from './App';
+import type { GuideHooks } from './guideHooks';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -66,11 +67,11 @@ function fakeDiagnostics(incidentCount: number | null = null) {
 let root: Root | null = null;
 let container: HTMLElement;
 
-async function render(storage: StorageClient, diagnostics: DiagnosticsClient) {
+async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideHooks) {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
-  await act(async () => root!.render(<App storage={storage} diagnostics={diagnostics} />));
+  await act(async () => root!.render(<App storage={storage} diagnostics={diagnostics} guide={guide} />));
 }
 
 const $ = (selector: string) => container.querySelector(selector) as HTMLElement | null;
@@ -200,6 +201,22 @@ describe('the frame', () => {
     expect(field().value).toBe('');
     await act(async () => setValue(field(), 'nothing like it'));
     expect(container.querySelector('.search-results')!.textContent).toBe('No matching events');
+  });
+
+  it('starts a timed focus from the top bar and completes an active focus task', async () => {
+    const storage = fakeStorage();
+    const guide = { activeTask: () => 'focus-record' as const, advanceToForm: vi.fn(), finishActiveTask: vi.fn() };
+    await render(storage.client, fakeDiagnostics(), guide);
+    const button = () => $('[data-guide-target="start-focus"]') as HTMLButtonElement;
+    expect(button().dataset.status).toBe('none');
+    await act(async () => button().click());
+    expect(storage.client.getSnapshot().data.focusSession?.status).toBe('running');
+    expect(guide.finishActiveTask).toHaveBeenCalledWith('completed');
+    expect(button().dataset.status).toBe('running');
+    expect(button().textContent).toMatch(/Focus in progress\s*00:0\d/);
+    // A second press starts nothing new and finishes nothing more.
+    await act(async () => button().click());
+    expect(guide.finishActiveTask).toHaveBeenCalledOnce();
   });
 
   it('opens the settings root whenever settings is chosen again', async () => {

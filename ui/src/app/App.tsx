@@ -6,14 +6,15 @@ import { ContentArea, LoadingState } from '../shell/ContentArea';
 import { ProfileNameDialog } from '../shell/ProfileNameDialog';
 import { profileInitial, Sidebar } from '../shell/Sidebar';
 import { TopBar } from '../shell/TopBar';
+import type { GuideHooks } from './guideHooks';
 import { PagePlaceholder } from './PagePlaceholder';
 import { useAppController } from './useAppController';
 
-type Props = { storage: StorageClient; diagnostics: DiagnosticsClient };
+type Props = { storage: StorageClient; diagnostics: DiagnosticsClient; guide?: GuideHooks };
 
-export function App({ storage, diagnostics }: Props) {
+export function App({ storage, diagnostics, guide }: Props) {
   const { t } = useTranslation();
-  const app = useAppController(storage, diagnostics);
+  const app = useAppController(storage, diagnostics, guide);
   const { stored } = app;
   useEdgeTriggeredRecords(stored.storageError, stored.saveState, diagnostics);
 

@@ -6,6 +6,7 @@ import { priorityProjectFor } from '@core/priority';
 import { searchEvents } from '@core/weekLayout';
 import type { Occurrence } from '@core/records';
 import { translate } from '../i18n';
+import { afterFocusOpened, noGuide, type GuideHooks } from './guideHooks';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
 import type { FocusStatus, Page, SettingsPage, WhitespaceDisplay } from '../shell/types';
@@ -16,7 +17,7 @@ const FOCUS_TICK_MS = 1000;
 
 // Navigation state of the frame and the wiring between the storage client,
 // the diagnostics client and the feature controllers. Never saved.
-export function useAppController(storage: StorageClient, diagnostics: DiagnosticsClient) {
+export function useAppController(storage: StorageClient, diagnostics: DiagnosticsClient, guide: GuideHooks = noGuide) {
   const stored = useSyncExternalStore(storage.subscribe, storage.getSnapshot);
   const diagnosis = useSyncExternalStore(diagnostics.subscribe, diagnostics.getSnapshot);
 
@@ -73,8 +74,9 @@ export function useAppController(storage: StorageClient, diagnostics: Diagnostic
       startedAt: now.toISOString(),
       ...(projectId !== undefined ? { projectId } : {}),
     });
+    afterFocusOpened(guide, true);
     return true;
-  }, [storage]);
+  }, [storage, guide]);
 
   return {
     stored,
