@@ -160,6 +160,7 @@ TEST(Commands, StoreRoundTrip) {
 
   Call reopened = f.call("plugin:store|load", {{"path", "wendmoor.json"}});
   ASSERT_TRUE(reopened.outcome);
+  EXPECT_EQ(*reopened.outcome, rid) << "a reopened store keeps its id";
   EXPECT_EQ(*f.call("plugin:store|get", {{"rid", *reopened.outcome}, {"key", "language-preference"}}).outcome,
             Json::array({"zh-CN", true}));
   EXPECT_EQ(*f.call("plugin:store|delete", {{"rid", *reopened.outcome}, {"key", "language-preference"}}).outcome, true);

@@ -32,6 +32,14 @@ Result<std::uint64_t> StoreRegistry::load(App& app, const std::string& name, con
   }
 
   std::lock_guard guard(mutex_);
+  // The interface reopens the store for every operation: a reopened file
+  // keeps its id and takes the values just read, so ids do not pile up.
+  for (auto& [rid, open] : stores_) {
+    if (open.path == store.path) {
+      open = std::move(store);
+      return rid;
+    }
+  }
   const std::uint64_t rid = next_rid_++;
   stores_.emplace(rid, std::move(store));
   return rid;
