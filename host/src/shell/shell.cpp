@@ -175,8 +175,11 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
 
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
-  const bool handled =
-      shell->dispatcher->dispatch(name, args, [pending](Result<Json> outcome) { deliver(pending, outcome); });
+  const bool handled = shell->dispatcher->dispatch(name, args, [pending, shell](Result<Json> outcome) {
+    // A restart replaces the process: its call stays unanswered, as promised.
+    if (shell->restart_requested) return;
+    deliver(pending, outcome);
+  });
   if (!handled) deliver(pending, fail(commands::refused_message(name)));
   return TRUE;
 }
