@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createEventEditController, newEventDraft } from './eventEditor';
+import { canSaveDraft, createEventEditController, durationOfDigits, newEventDraft } from './eventEditor';
 import type { CalendarEvent, EventDraft, Occurrence } from './records';
 import { defaultAppData } from './records';
 import { expandOccurrences } from './recurrence';
@@ -49,6 +49,35 @@ function setup(events: CalendarEvent[] = [SERIES, DETACHED, FOCUS]) {
 function form(initial: EventDraft, changes: Partial<EventDraft> = {}): EventDraft {
   return { ...initial, ...changes };
 }
+
+describe('what may be saved', () => {
+  it.each([
+    ['a name and 15 minutes', 'Walk', 15, true],
+    ['a long but exact duration', 'Trip', 60 * 24 * 365, true],
+    ['a name of spaces', '   ', 60, false],
+    ['14 minutes', 'Walk', 14, false],
+    ['an empty duration', 'Walk', durationOfDigits(''), false],
+    ['hundreds of pasted digits', 'Walk', durationOfDigits('9'.repeat(400)), false],
+    ['more digits than a number holds exactly', 'Walk', durationOfDigits('9007199254740993'), false],
+  ])('%s: %s', (_, title, duration, expected) => {
+    expect(canSaveDraft({ title, duration })).toBe(expected);
+  });
+
+  it('reads digits and ignores everything else', () => {
+    expect(durationOfDigits('1a2 0')).toBe(120);
+    expect(durationOfDigits('9'.repeat(400))).toBe(Infinity);
+  });
+
+  it('the controller refuses a form that cannot be saved, so nothing unreadable is stored', () => {
+    const { controller, dispatched } = setup([]);
+    controller.openLifeDraft('2026-05-07');
+    const initial = controller.getState().eventModal!.initial;
+    expect(controller.saveEvent(form(initial, { title: 'Walk', duration: Infinity }))).toBe(false);
+    expect(controller.saveEvent(form(initial, { title: ' ', duration: 60 }))).toBe(false);
+    expect(dispatched).toEqual([]);
+    expect(controller.getState().eventModal).toBeDefined();
+  });
+});
 
 describe('new life commitments', () => {
   it('opens a draft with the defaults and creates the event under a new id', () => {

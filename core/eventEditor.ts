@@ -33,6 +33,32 @@ export function newEventDraft(date: DateKey, start: TimeOfDay = '10:00', duratio
   return { date, start, duration, title: '', note: '', type: 'rest' };
 }
 
+/** Shortest event the editor saves, in minutes. */
+export const MIN_EVENT_DURATION = 15;
+
+/**
+ * The duration a run of digits stands for; an empty field counts as 0. Other
+ * characters are ignored, as the field strips them.
+ */
+export function durationOfDigits(text: string): number {
+  const digits = text.replace(/\D/g, '');
+  return digits === '' ? 0 : Number(digits);
+}
+
+/**
+ * At least 15 minutes, with no upper limit short of what a number holds
+ * exactly: hundreds of pasted digits read as Infinity, which JSON writes as
+ * null, and the next start would refuse the whole file.
+ */
+export function isDurationValid(duration: number): boolean {
+  return Number.isSafeInteger(duration) && duration >= MIN_EVENT_DURATION;
+}
+
+/** Save is offered only for a non-blank name and a valid duration. */
+export function canSaveDraft(form: Pick<EventDraft, 'title' | 'duration'>): boolean {
+  return form.title.trim() !== '' && isDurationValid(form.duration);
+}
+
 /**
  * The fields of a saved event taken from the form: the ten editor fields only,
  * so occurrence view fields and unknown members are not stored.
@@ -115,7 +141,7 @@ export function createEventEditController(options: EventEditControllerOptions): 
 
     saveEvent(form) {
       const modal = state.eventModal;
-      if (modal === undefined) return false;
+      if (modal === undefined || !canSaveDraft(form)) return false;
       const draft = draftFromForm(form);
       if (isSeries(modal.source)) {
         setState({ ...state, scopeAction: { kind: 'save', draft } });

@@ -150,6 +150,25 @@ describe('entire series', () => {
     expect(generated.at(-1)!.date).toBe('2026-07-02');
   });
 
+  it('renaming a detached occurrence that was moved off its slot leaves every date in place', () => {
+    // D1 fills the Tuesday 12 May slot but is shown on Thursday 14 May.
+    const renamed = draft({ date: '2026-05-14', title: 'Swim laps', recurrence: { ...S.recurrence!, monthEndFallback: false } });
+    const result = applyRecurrenceCommand(EVENTS, command('series', '2026-05-12', save(renamed)), 'new');
+    expect(result[1]).toMatchObject({ id: 's', date: '2026-05-05', title: 'Swim laps' });
+    expect(result[1]!.recurrence).toEqual({ ...S.recurrence, monthEndFallback: false });
+    expect(result[2]).toEqual(D1);
+    expect(result[4]).toEqual(D2);
+  });
+
+  it('moving a detached occurrence shifts the series by the days it moved from where it was shown', () => {
+    // Shown on Thursday 14 May, dragged to Friday 15 May: one day, not three.
+    const moved = draft({ date: '2026-05-15', recurrence: { ...S.recurrence!, monthEndFallback: false } });
+    const result = applyRecurrenceCommand(EVENTS, command('series', '2026-05-12', save(moved)), 'new');
+    expect(result[1]!.date).toBe('2026-05-06');
+    expect(result[1]!.recurrence!.excludedDates).toEqual(['2026-05-13', '2026-05-27']);
+    expect(result[2]).toEqual({ ...D1, date: '2026-05-15', recurrenceOriginalDate: '2026-05-13' });
+  });
+
   it('keeps a draft project link and gives an empty exclusion list to a series without one', () => {
     const plain = event({ id: 's', date: '2026-05-05', recurrence: { frequency: 'daily' } });
     const [result] = applyRecurrenceCommand(

@@ -134,7 +134,10 @@ function applySeries(
     return [...withoutSeries(), oneOff];
   }
 
-  const k = daysBetweenKeys(occurrenceDate, draft.date);
+  // k is how far the user moved the occurrence from where it was shown: a
+  // detached occurrence may already stand on another day than its slot.
+  const shownOn = events.find((e) => isDetached(e) && slotOf(e) === occurrenceDate)?.date ?? occurrenceDate;
+  const k = daysBetweenKeys(shownOn, draft.date);
   const shift = (key: DateKey) => shiftDateKey(key, k);
   const stored = series.recurrence;
   const rule: RecurrenceRule = { frequency: draft.recurrence.frequency };
