@@ -36,7 +36,7 @@ export const en = {
   calendar: {
     nav: 'This week',
     pageTitle: 'This week, make room for life',
-    yearMonth: '{{year}} year {{month}} month',
+    yearMonth: '{{month, monthName}} {{year}}',
     loadingSchedule: 'Opening your Wendmoor schedule…',
     addCommitment: 'Add life commitment',
     editEvent: 'Edit event',

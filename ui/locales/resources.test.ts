@@ -12,7 +12,8 @@ function leaves(table: Table, prefix = ''): Map<string, string> {
   return out;
 }
 
-const placeholders = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((m) => m[1]).sort();
+// A formatted placeholder such as {{month, monthName}} counts by its name.
+const placeholders = (text: string) => [...text.matchAll(/\{\{(\w+)(?:,[^}]*)?\}\}/g)].map((m) => m[1]).sort();
 
 const en = Object.fromEntries(namespaces.map((ns) => [ns, leaves(resources.en[ns])]));
 const zh = Object.fromEntries(namespaces.map((ns) => [ns, leaves(resources['zh-CN'][ns])]));

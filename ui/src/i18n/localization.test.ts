@@ -165,6 +165,12 @@ describe('translation', () => {
     }
   });
 
+  it('words the year-month line with the month name in English and from the table in Chinese', () => {
+    expect(fixedT('en', 'calendar')('yearMonth', { year: 2026, month: 12 })).toBe('December 2026');
+    expect(fixedT('en', 'calendar')('yearMonth', { year: 2027, month: 1 })).toBe('January 2027');
+    expect(fixedT('zh-CN', 'calendar')('yearMonth', { year: 2026, month: 12 })).toBe('2026年12月');
+  });
+
   it('inserts values as plain text without escaping them', () => {
     const projects = fixedT('en', 'projects');
     expect(projects('deleteConfirm', { name: 'Tom & <Jerry>' })).toBe(

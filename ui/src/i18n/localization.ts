@@ -43,6 +43,20 @@ function initialise(language: LanguageCode): void {
     initAsync: false,
     react: { useSuspense: false },
   });
+  i18n.services.formatter?.add('monthName', monthName);
+}
+
+const monthFormats = new Map<string, Intl.DateTimeFormat>();
+
+// "{{month, monthName}}": a month number 1–12 as the language's month name.
+function monthName(value: unknown, language: string | undefined): string {
+  const code = language ?? fallbackLanguage;
+  let format = monthFormats.get(code);
+  if (format === undefined) {
+    format = new Intl.DateTimeFormat(code, { month: 'long' });
+    monthFormats.set(code, format);
+  }
+  return format.format(new Date(2000, Number(value) - 1, 1));
 }
 
 function ensureInitialised(): void {
