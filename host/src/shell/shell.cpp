@@ -24,6 +24,7 @@
 #include "generated/build_settings.h"
 #include "shell/bridge_script.h"
 #include "shell/gtk_platform.h"
+#include "shell/identity.h"
 
 namespace wendmoor::shell {
 namespace {
@@ -300,7 +301,7 @@ int run(int argc, char** argv) {
     if (std::strcmp(argv[i], "--automation") == 0) automation = true;
 
   reap_inherited_children();
-  gtk_init(&argc, &argv);
+  start_gtk(&argc, &argv);
 
   auto shell = std::make_unique<Shell>(automation);
   shell->dispatcher = std::make_unique<commands::Dispatcher>(shell->app, [](commands::Body body, commands::Reply reply) {
