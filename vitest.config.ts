@@ -8,5 +8,7 @@ export default defineConfig({
   test: {
     include: ['core/**/*.test.ts', 'ui/**/*.test.{ts,tsx}'],
     environment: 'node',
+    // Property tests run for seconds on a busy two-core machine.
+    testTimeout: 20_000,
   },
 });

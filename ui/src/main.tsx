@@ -1,9 +1,11 @@
 import { createRoot } from 'react-dom/client';
 import '../assets/styles/index.css';
 import { invoke, isInsideHost } from './host/bridge';
-import { initLocalization } from './i18n';
-import { createStorageAdapter } from './storage';
-import { Root } from './app/Root';
+import { applyLanguage, defaultProfileName, initLocalization, readSystemLocale } from './i18n';
+import { createStorageAdapter, createStorageClient } from './storage';
+import { createDiagnosticsClient } from './diagnostics/diagnosticsClient';
+import { createControllers } from './controllers';
+import { Root } from './frame/Root';
 
 async function start() {
   const adapter = createStorageAdapter();
@@ -11,7 +13,11 @@ async function start() {
     readLegacyLanguage: async () => (await adapter.loadLegacy()).languagePreference,
     hostLocale: () => (isInsideHost() ? invoke<string | null>('plugin:os|locale') : null),
   });
-  createRoot(document.getElementById('root')!).render(<Root adapter={adapter} />);
+  // Diagnostics first, so a failing load is recorded.
+  const diagnostics = createDiagnosticsClient();
+  const storage = createStorageClient({ adapter, applyLanguage, defaultProfileName, readSystemLocale: () => readSystemLocale() });
+  const controllers = createControllers({ storage, diagnostics });
+  createRoot(document.getElementById('root')!).render(<Root controllers={controllers} />);
 }
 
 void start();

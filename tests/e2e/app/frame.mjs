@@ -90,7 +90,7 @@ await run('a data file that is not JSON shows the recovery section and stays unt
     const detail = await text(app.driver, 'storage-error');
     assert.match(detail, /数据文件不是有效的 JSON/);
     await shot(app.driver, 'storage-recovery');
-    const focusButton = await app.driver.findElement(By.css('[data-guide-target="start-focus"]'));
+    const focusButton = await app.driver.findElement(By.css('[data-guide="start-focus"]'));
     assert.equal(await focusButton.isEnabled(), false);
     await app.driver.sleep(600); // longer than the autosave delay
   } finally {

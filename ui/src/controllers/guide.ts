@@ -1,7 +1,6 @@
 // The only places where the schedule and the guide meet. The frame calls
-// these at the moments the guide cares about; the guide controller, which
-// comes with the guide layer, supplies the real ones. Until then no guide is
-// running, so there is no active task to finish.
+// these at the moments the guide cares about; the guide controller supplies
+// the real ones. Without it no guide runs, so there is no task to finish.
 export type GuideTaskId = 'life-commitment' | 'focus-record' | 'review-results';
 
 export interface GuideHooks {

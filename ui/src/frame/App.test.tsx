@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import { createRoot, type Root as ReactRoot } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { defaultAppData, type AppData } from '@core/records';
 import { emptyGuideState } from '@core/guide';
@@ -9,8 +9,9 @@ import { reduceAppData } from '@core/reducer';
 import { applyLanguage, initLocalization } from '../i18n';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
-import { App } from './App';
-import type { GuideHooks } from './guideHooks';
+import { createControllers } from '../controllers';
+import type { GuideHooks } from '../controllers/guide';
+import { Root } from './Root';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -64,14 +65,16 @@ function fakeDiagnostics(incidentCount: number | null = null) {
   return client;
 }
 
-let root: Root | null = null;
+let root: ReactRoot | null = null;
 let container: HTMLElement;
 
-async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideHooks) {
+async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideHooks, now?: Date) {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
-  await act(async () => root!.render(<App storage={storage} diagnostics={diagnostics} guide={guide} />));
+  const controllers = createControllers({ storage, diagnostics, guide, now });
+  await act(async () => root!.render(<Root controllers={controllers} />));
+  return controllers;
 }
 
 const $ = (selector: string) => container.querySelector(selector) as HTMLElement | null;
@@ -95,13 +98,13 @@ describe('the frame', () => {
     await render(storage.client, fakeDiagnostics(2));
     expect(container.textContent).toContain('Opening your Wendmoor schedule…');
     expect($('[data-testid="incident-notice"]')).toBeNull();
-    expect(($('[data-guide-target="start-focus"]') as HTMLButtonElement).disabled).toBe(true);
+    expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(true);
     expect($('[data-testid="save-state"]')!.textContent).toBe('Saving…');
 
     await act(async () => storage.set({ loaded: true, saveState: 'saved' }));
     expect(container.textContent).not.toContain('Opening your Wendmoor schedule…');
     expect($('[data-testid="incident-notice"]')).not.toBeNull();
-    expect(($('[data-guide-target="start-focus"]') as HTMLButtonElement).disabled).toBe(false);
+    expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(false);
   });
 
   it('shows only the recovery section while a storage error stands', async () => {
@@ -111,7 +114,7 @@ describe('the frame', () => {
     expect($('[data-testid="storage-error"]')!.textContent).toBe('数据文件不是有效的 JSON: broken');
     expect($('[data-testid="incident-notice"]')).toBeNull();
     expect($('[data-testid="page-calendar"]')).toBeNull();
-    expect(($('[data-guide-target="start-focus"]') as HTMLButtonElement).disabled).toBe(true);
+    expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(true);
     expect(diagnostics.record).toHaveBeenCalledWith('data_load_failed');
   });
 
@@ -155,6 +158,23 @@ describe('the frame', () => {
     await act(async () => byText('Open time').click());
     expect($('[data-testid="open-time-value"]')!.textContent).toBe('91.0h');
     expect(byText('Open time').getAttribute('aria-pressed')).toBe('true');
+  });
+
+  it('follows the anchor in the year-month line and the open-time figure', async () => {
+    // A two-hour event on Monday 14 December 2026; the week of 7 December is empty.
+    const event = { id: 'e1', date: '2026-12-14', start: '10:00', duration: 120, title: 'Swim', type: 'health' as const, note: '' };
+    const controllers = await render(
+      fakeStorage({}, { events: [event] }).client,
+      fakeDiagnostics(),
+      undefined,
+      new Date(2026, 11, 15, 9, 0),
+    );
+    await act(async () => byText('My projects').click());
+    expect($('[data-testid="year-month"]')!.textContent).toContain('12');
+    expect($('[data-testid="open-time-value"]')!.textContent).toBe('98%');
+    await act(async () => controllers.navigation.setAnchor(new Date(2026, 10, 30, 12, 0)));
+    expect($('[data-testid="year-month"]')!.textContent).toContain('11');
+    expect($('[data-testid="open-time-value"]')!.textContent).toBe('100%');
   });
 
   it('renames the profile through the dialog with the name trimmed', async () => {
@@ -207,7 +227,7 @@ describe('the frame', () => {
     const storage = fakeStorage();
     const guide = { activeTask: () => 'focus-record' as const, advanceToForm: vi.fn(), finishActiveTask: vi.fn() };
     await render(storage.client, fakeDiagnostics(), guide);
-    const button = () => $('[data-guide-target="start-focus"]') as HTMLButtonElement;
+    const button = () => $('[data-guide="start-focus"]') as HTMLButtonElement;
     expect(button().dataset.status).toBe('none');
     await act(async () => button().click());
     expect(storage.client.getSnapshot().data.focusSession?.status).toBe('running');

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { UserRound } from 'lucide-react';
-import { Dialog } from './Dialog';
+import { Dialog } from '../frame/Dialog';
 
 type Props = {
   initialName: string;

@@ -1,19 +1,12 @@
+import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarDays, ChartColumn, FolderKanban, Leaf, Settings } from 'lucide-react';
+import { displayRangeOf, weekOpenTime } from '@core/openTime';
 import { hoursOneDecimal } from '@core/rounding';
+import { useControllers } from '../controllers';
+import { useStore } from '../controllers/store';
+import type { Page } from '../controllers/types';
 import { Logo } from './Logo';
-import type { Page, SaveState, WhitespaceDisplay } from './types';
-
-type Props = {
-  activePage: Page;
-  onNavigate: (page: Page) => void;
-  whitespaceDisplay: WhitespaceDisplay;
-  onWhitespaceDisplay: (mode: WhitespaceDisplay) => void;
-  openTime: { rate: number; minutes: number };
-  profileName: string;
-  saveState: SaveState;
-  onEditProfile: () => void;
-};
 
 const NAV: { id: Exclude<Page, 'settings'>; ns: string; Icon: typeof CalendarDays }[] = [
   { id: 'calendar', ns: 'calendar', Icon: CalendarDays },
@@ -26,8 +19,26 @@ export function profileInitial(name: string, fallback: string): string {
   return first ?? fallback;
 }
 
-export function Sidebar(props: Props) {
+export function Sidebar() {
   const { t } = useTranslation();
+  const { navigation, storage } = useControllers();
+  const { activePage, anchor, whitespaceDisplay } = useStore(navigation);
+  const stored = useStore(storage);
+  const { events, calendarDisplay, profileName } = stored.data;
+  const openTime = useMemo(
+    () => weekOpenTime(events, displayRangeOf(calendarDisplay), anchor),
+    [events, calendarDisplay, anchor],
+  );
+  const props = {
+    activePage,
+    onNavigate: navigation.navigate,
+    whitespaceDisplay,
+    onWhitespaceDisplay: navigation.setWhitespaceDisplay,
+    openTime,
+    profileName,
+    saveState: stored.saveState,
+    onEditProfile: () => navigation.openProfile(storage.getSnapshot().data.profileName),
+  };
   const value =
     props.whitespaceDisplay === 'rate'
       ? `${props.openTime.rate}%`

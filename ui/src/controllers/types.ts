@@ -1,5 +1,4 @@
 export type Page = 'calendar' | 'projects' | 'insights' | 'settings';
 export type SettingsPage = 'root' | 'data' | 'about' | 'licenses';
 export type WhitespaceDisplay = 'rate' | 'hours';
-export type SaveState = 'loading' | 'saved' | 'error';
 export type FocusStatus = 'running' | 'pending' | 'none';

@@ -1,0 +1,88 @@
+import { createContext, useContext, type ReactNode } from 'react';
+import { createEventEditController, type EventEditController } from '@core/eventEditor';
+import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
+import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
+import type { StorageClient } from '../storage';
+import { systemClock, type Clock } from './clock';
+import { createFocusController, type FocusController } from './focus';
+import { afterFocusOpened, noGuide, type GuideHooks } from './guide';
+import { createNavigation, type Navigation } from './navigation';
+import { createSearch, type Search } from './search';
+
+export interface Controllers {
+  storage: StorageClient;
+  diagnostics: DiagnosticsClient;
+  clock: Clock;
+  navigation: Navigation;
+  search: Search;
+  eventEdit: EventEditController;
+  focus: FocusController;
+  guide: GuideHooks;
+  /** The frame's events that join several controllers (the guide hooks among them). */
+  actions: FrameActions;
+}
+
+export interface FrameActions {
+  /** A focus button: starts or opens focus; a new timed focus completes the guide's focus task. */
+  openFocus(projectId?: string): boolean;
+  /** A new life commitment from the week page; the guide moves on to the form. */
+  newEvent(date: DateKey, start?: TimeOfDay, duration?: number): void;
+  /** Save from the event editor; a newly created life commitment completes the guide's task. */
+  saveEvent(form: EventDraft): boolean;
+  chooseSearchResult(occurrence: Occurrence): void;
+}
+
+export interface ControllerOptions {
+  storage: StorageClient;
+  diagnostics: DiagnosticsClient;
+  clock?: Clock;
+  guide?: GuideHooks;
+  now?: Date;
+}
+
+// Built once at start-up, beside the two clients, never inside a render.
+export function createControllers(options: ControllerOptions): Controllers {
+  const { storage, diagnostics, clock = systemClock, guide = noGuide } = options;
+  const navigation = createNavigation(options.now ?? new Date(clock.now()));
+  const search = createSearch();
+  const eventEdit = createEventEditController({
+    dispatch: (action) => storage.dispatch(action),
+    getEvents: () => storage.getSnapshot().data.events,
+  });
+  const focus = createFocusController(storage, clock);
+
+  const actions: FrameActions = {
+    openFocus(projectId) {
+      const started = focus.openFocusEntry(projectId);
+      afterFocusOpened(guide, started);
+      return started;
+    },
+    newEvent(date, start, duration) {
+      eventEdit.openLifeDraft(date, start, duration);
+      guide.advanceToForm('life-commitment');
+    },
+    saveEvent(form) {
+      const created = eventEdit.saveEvent(form);
+      if (created && guide.activeTask() === 'life-commitment') guide.finishActiveTask('completed');
+      return created;
+    },
+    chooseSearchResult(occurrence) {
+      eventEdit.openOccurrence(occurrence);
+      search.close();
+    },
+  };
+
+  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, guide, actions };
+}
+
+const ControllersContext = createContext<Controllers | null>(null);
+
+export function ControllersProvider({ controllers, children }: { controllers: Controllers; children: ReactNode }) {
+  return <ControllersContext.Provider value={controllers}>{children}</ControllersContext.Provider>;
+}
+
+export function useControllers(): Controllers {
+  const controllers = useContext(ControllersContext);
+  if (controllers === null) throw new Error('useControllers outside ControllersProvider');
+  return controllers;
+}

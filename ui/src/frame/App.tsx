@@ -1,0 +1,77 @@
+import { Suspense, useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
+import { useControllers } from '../controllers';
+import { useStore } from '../controllers/store';
+import { ContentArea, LoadingState } from './ContentArea';
+import { DialogLayer } from './DialogLayer';
+import { PAGES } from './pages';
+import { Sidebar } from './Sidebar';
+import { TopBar } from './TopBar';
+import { chooseNewLocation, restoreFromRecovery } from './recoveryActions';
+
+export function App() {
+  const controllers = useControllers();
+  const { storage, diagnostics, navigation } = controllers;
+  const stored = useStore(storage);
+  const diagnosis = useStore(diagnostics);
+  const { activePage, settingsPage } = useStore(navigation);
+  useEdgeTriggeredRecords(stored.storageError, stored.saveState, diagnostics);
+
+  const page = PAGES[activePage];
+  return (
+    <div className="app-frame">
+      <Sidebar />
+      <div className="workspace">
+        <TopBar />
+        <ContentArea
+          loaded={stored.loaded}
+          storageError={stored.storageError}
+          incidentVisible={diagnosis.incidentCount !== null}
+          innerScroll={page.innerScroll?.(settingsPage) ?? false}
+          recovery={{
+            onRetry: () => window.location.reload(),
+            onRestore: () => restoreFromRecovery(storage),
+            onChooseLocation: () => chooseNewLocation(storage),
+            onExportDiagnostics: () => void diagnostics.exportLogs(),
+          }}
+          incident={{
+            onExportDiagnostics: () => void diagnostics.exportLogs(),
+            onRestart: () => void diagnostics.restart(),
+            onDismiss: () => diagnostics.dismissIncident().catch(() => {}),
+          }}
+        >
+          <PageView />
+        </ContentArea>
+      </div>
+      <DialogLayer />
+    </div>
+  );
+}
+
+function PageView() {
+  const { t } = useTranslation();
+  const { navigation } = useControllers();
+  const { activePage } = useStore(navigation);
+  const { Component, loading } = PAGES[activePage];
+  const fallback = loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
+  return (
+    <Suspense fallback={fallback}>
+      <Component />
+    </Suspense>
+  );
+}
+
+// Records a load failure and a save failure once each time they begin.
+function useEdgeTriggeredRecords(storageError: string, saveState: string, diagnostics: DiagnosticsClient) {
+  const previousError = useRef('');
+  const previousSave = useRef(saveState);
+  useEffect(() => {
+    if (storageError !== '' && previousError.current === '') diagnostics.record('data_load_failed');
+    previousError.current = storageError;
+  }, [storageError, diagnostics]);
+  useEffect(() => {
+    if (saveState === 'error' && previousSave.current !== 'error') diagnostics.record('data_save_failed');
+    previousSave.current = saveState;
+  }, [saveState, diagnostics]);
+}

@@ -1,0 +1,40 @@
+import type { ComponentType } from 'react';
+import { useControllers } from '../controllers';
+import { useStore } from '../controllers/store';
+import { ProfileNameDialog } from '../dialogs/ProfileNameDialog';
+import { DialogLayerIndex } from './dialogStack';
+
+function ProfileLayer() {
+  const { navigation, storage } = useControllers();
+  const { textModal } = useStore(navigation);
+  if (textModal?.kind !== 'profile') return null;
+  return (
+    <ProfileNameDialog
+      initialName={textModal.value}
+      onSave={(name) => {
+        storage.dispatch({ type: 'profile.rename', name });
+        navigation.closeTextModal();
+      }}
+      onClose={navigation.closeTextModal}
+    />
+  );
+}
+
+// Every dialog of the program, each shown when its controller asks for it. A
+// later entry lies above an earlier one; Escape and a backdrop press close
+// only the top one. Order: event editor, recurrence scope, focus log form,
+// focus timer, focus confirmation, project editor, priority editor, profile
+// name, guide layer.
+export const DIALOG_LAYERS: ComponentType[] = [ProfileLayer];
+
+export function DialogLayer() {
+  return (
+    <>
+      {DIALOG_LAYERS.map((Layer, index) => (
+        <DialogLayerIndex.Provider key={index} value={index}>
+          <Layer />
+        </DialogLayerIndex.Provider>
+      ))}
+    </>
+  );
+}

@@ -1,0 +1,132 @@
+import { Fragment, useEffect, useMemo, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+import { ChevronLeft, ChevronRight, Search, X } from 'lucide-react';
+import { searchEvents } from '@core/weekLayout';
+import { useControllers } from '../controllers';
+import { useStore } from '../controllers/store';
+import type { SettingsPage } from '../controllers/types';
+import { FocusButton } from './FocusButton';
+import { pageTitle, settingsTitle } from './pages';
+import { profileInitial } from './Sidebar';
+
+const SETTINGS_PATH: Record<SettingsPage, SettingsPage[]> = {
+  root: [],
+  data: ['root', 'data'],
+  about: ['root', 'about'],
+  licenses: ['root', 'about', 'licenses'],
+};
+
+export function TopBar() {
+  const { t } = useTranslation();
+  const { navigation, storage } = useControllers();
+  const { activePage, settingsPage, anchor } = useStore(navigation);
+  const profileName = useStore(storage).data.profileName;
+  const heading = pageTitle(activePage, settingsPage);
+  const path = activePage === 'settings' ? SETTINGS_PATH[settingsPage] : [];
+
+  return (
+    <header className="top-bar">
+      <div className="top-bar-title">
+        {activePage === 'settings' ? (
+          path.length > 0 && (
+            <nav className="breadcrumb" aria-label={t('breadcrumbLabel', { ns: 'settings' })}>
+              <ol>
+                {path.map((step, index) => {
+                  const label = t(settingsTitle(step).key, { ns: 'settings' });
+                  return (
+                    <Fragment key={step}>
+                      {index > 0 && (
+                        <li aria-hidden>
+                          <ChevronRight size={12} />
+                        </li>
+                      )}
+                      <li>
+                        {index < path.length - 1 ? (
+                          <button type="button" onClick={() => navigation.setSettingsPage(step)}>
+                            {label}
+                          </button>
+                        ) : (
+                          <span aria-current="page">{label}</span>
+                        )}
+                      </li>
+                    </Fragment>
+                  );
+                })}
+              </ol>
+            </nav>
+          )
+        ) : (
+          <div className="top-bar-line">
+            <button type="button" className="back-button" onClick={() => navigation.navigate('calendar')}>
+              <ChevronLeft size={14} aria-hidden />
+              {t('backToWeek', { ns: 'calendar' })}
+            </button>
+            <span data-testid="year-month">
+              {t('yearMonth', { ns: 'calendar', year: anchor.getFullYear(), month: anchor.getMonth() + 1 })}
+            </span>
+          </div>
+        )}
+        <h1>{t(heading.key, { ns: heading.ns })}</h1>
+      </div>
+      <div className="top-bar-actions">
+        <FocusButton guide="start-focus" />
+        <SearchBox />
+        <button
+          type="button"
+          className="avatar"
+          aria-label={t('editName', { ns: 'settings' })}
+          onClick={() => navigation.openProfile(storage.getSnapshot().data.profileName)}
+        >
+          {profileInitial(profileName, t('profileInitial'))}
+        </button>
+      </div>
+    </header>
+  );
+}
+
+function SearchBox() {
+  const { t } = useTranslation('calendar');
+  const { search, storage, actions } = useControllers();
+  const { open, query } = useStore(search);
+  const events = useStore(storage).data.events;
+  const results = useMemo(() => (query.trim() === '' ? [] : searchEvents(events, query)), [events, query]);
+  const input = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    if (open) input.current?.focus();
+  }, [open]);
+
+  return (
+    <div className="search">
+      {open && (
+        <input
+          ref={input}
+          type="search"
+          value={query}
+          placeholder={t('searchPlaceholder')}
+          aria-label={t('search')}
+          onChange={(event) => search.setQuery(event.target.value)}
+          onKeyDown={(event) => event.key === 'Escape' && search.toggle()}
+        />
+      )}
+      <button type="button" className="icon-button" aria-label={t('search')} aria-expanded={open} onClick={search.toggle}>
+        {open ? <X size={16} aria-hidden /> : <Search size={16} aria-hidden />}
+      </button>
+      {open && query !== '' && (
+        <ul className="search-results" aria-label={t('search')}>
+          {results.length === 0 && <li className="search-empty">{t('noSearchResults')}</li>}
+          {results.map((occurrence) => (
+            <li key={`${occurrence.sourceId}@${occurrence.occurrenceDate}`}>
+              <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
+                <span className="dot" data-type={occurrence.type} aria-hidden />
+                <span>{occurrence.title}</span>
+                <small className="figures">
+                  {occurrence.occurrenceDate} · {occurrence.start}
+                </small>
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+import { lazy, type ComponentType } from 'react';
+import type { Page, SettingsPage as SettingsSubPage } from '../controllers/types';
+import { WeekPage } from '../pages/week/WeekPage';
+import { ProjectsPage } from '../pages/projects/ProjectsPage';
+import { SettingsPage } from '../pages/settings/SettingsPage';
+
+export type TextRef = { key: string; ns: string };
+
+export interface PageEntry {
+  Component: ComponentType;
+  /** The top bar's heading. */
+  title(settingsPage: SettingsSubPage): TextRef;
+  /** Shown while a lazily loaded page is on its way. */
+  loading?: TextRef;
+  /** The content area does not scroll; the page scrolls inside itself. */
+  innerScroll?(settingsPage: SettingsSubPage): boolean;
+}
+
+const SETTINGS_TITLE_KEY: Record<SettingsSubPage, string> = {
+  root: 'heading',
+  data: 'dataManagement',
+  about: 'aboutAndHelp',
+  licenses: 'thirdPartyLicenses',
+};
+
+export function settingsTitle(page: SettingsSubPage): TextRef {
+  return { key: SETTINGS_TITLE_KEY[page], ns: 'settings' };
+}
+
+export const PAGES: Record<Page, PageEntry> = {
+  calendar: { Component: WeekPage, title: () => ({ key: 'pageTitle', ns: 'calendar' }) },
+  projects: { Component: ProjectsPage, title: () => ({ key: 'heading', ns: 'projects' }) },
+  insights: {
+    Component: lazy(() => import('../pages/insights/InsightsPage')),
+    title: () => ({ key: 'heading', ns: 'insights' }),
+    loading: { key: 'loading', ns: 'insights' },
+  },
+  settings: {
+    Component: SettingsPage,
+    title: settingsTitle,
+    innerScroll: (page) => page === 'licenses',
+  },
+};
+
+export function pageTitle(page: Page, settingsPage: SettingsSubPage): TextRef {
+  return PAGES[page].title(settingsPage);
+}

@@ -1,0 +1,5 @@
+import { PageIntro } from '../PageIntro';
+
+export function WeekPage() {
+  return <PageIntro page="calendar" ns="calendar" textKey="principle" />;
+}
