@@ -170,10 +170,10 @@ describe('the frame', () => {
       new Date(2026, 11, 15, 9, 0),
     );
     await act(async () => byText('My projects').click());
-    expect($('[data-testid="year-month"]')!.textContent).toContain('12');
+    expect($('[data-testid="year-month"]')!.textContent).toBe('December 2026');
     expect($('[data-testid="open-time-value"]')!.textContent).toBe('98%');
     await act(async () => controllers.navigation.setAnchor(new Date(2026, 10, 30, 12, 0)));
-    expect($('[data-testid="year-month"]')!.textContent).toContain('11');
+    expect($('[data-testid="year-month"]')!.textContent).toBe('November 2026');
     expect($('[data-testid="open-time-value"]')!.textContent).toBe('100%');
   });
 
