@@ -8,6 +8,8 @@ export interface FocusController {
    * optionally for a project. True only when a new session was started.
    */
   openFocusEntry(projectId?: string): boolean;
+  /** Close the focus dialogs, so a guide task starts on a clean surface. */
+  resetTaskSurface(): void;
 }
 
 export function createFocusController(storage: StorageClient, clock: Clock): FocusController {
@@ -24,5 +26,6 @@ export function createFocusController(storage: StorageClient, clock: Clock): Foc
       });
       return true;
     },
+    resetTaskSurface() {},
   };
 }

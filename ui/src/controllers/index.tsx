@@ -1,11 +1,13 @@
 import { createContext, useContext, type ReactNode } from 'react';
 import { createEventEditController, type EventEditController } from '@core/eventEditor';
+import { toDateKey } from '@core/dates';
 import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
 import { systemClock, type Clock } from './clock';
 import { createFocusController, type FocusController } from './focus';
-import { afterFocusOpened, noGuide, type GuideHooks } from './guide';
+import { afterFocusOpened } from './guide';
+import { createGuideController, type GuideController } from './guideController';
 import { createNavigation, type Navigation } from './navigation';
 import { createSearch, type Search } from './search';
 
@@ -17,7 +19,7 @@ export interface Controllers {
   search: Search;
   eventEdit: EventEditController;
   focus: FocusController;
-  guide: GuideHooks;
+  guide: GuideController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
 }
@@ -30,19 +32,22 @@ export interface FrameActions {
   /** Save from the event editor; a newly created life commitment completes the guide's task. */
   saveEvent(form: EventDraft): boolean;
   chooseSearchResult(occurrence: Occurrence): void;
+  /** A task chosen in the guide's checklist: go to its page with a clean surface. */
+  startGuideTask(taskId: string): void;
 }
 
 export interface ControllerOptions {
   storage: StorageClient;
   diagnostics: DiagnosticsClient;
   clock?: Clock;
-  guide?: GuideHooks;
+  guide?: GuideController;
   now?: Date;
 }
 
 // Built once at start-up, beside the two clients, never inside a render.
 export function createControllers(options: ControllerOptions): Controllers {
-  const { storage, diagnostics, clock = systemClock, guide = noGuide } = options;
+  const { storage, diagnostics, clock = systemClock } = options;
+  const guide = options.guide ?? createGuideController(storage);
   const navigation = createNavigation(options.now ?? new Date(clock.now()));
   const search = createSearch();
   const eventEdit = createEventEditController({
@@ -69,6 +74,14 @@ export function createControllers(options: ControllerOptions): Controllers {
     chooseSearchResult(occurrence) {
       eventEdit.openOccurrence(occurrence);
       search.close();
+    },
+    startGuideTask(taskId) {
+      const start = guide.startTask(taskId);
+      if (start === undefined) return;
+      navigation.navigate(start.page);
+      eventEdit.resetTaskSurface();
+      focus.resetTaskSurface();
+      if (start.openLifeForm) eventEdit.openLifeDraft(toDateKey(new Date(clock.now())));
     },
   };
 

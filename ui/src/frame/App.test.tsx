@@ -10,7 +10,7 @@ import { applyLanguage, initLocalization } from '../i18n';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
 import { createControllers } from '../controllers';
-import type { GuideHooks } from '../controllers/guide';
+import { createGuideController, type GuideController } from '../controllers/guideController';
 import { Root } from './Root';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -68,7 +68,7 @@ function fakeDiagnostics(incidentCount: number | null = null) {
 let root: ReactRoot | null = null;
 let container: HTMLElement;
 
-async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideHooks, now?: Date) {
+async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideController, now?: Date) {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -225,7 +225,7 @@ describe('the frame', () => {
 
   it('starts a timed focus from the top bar and completes an active focus task', async () => {
     const storage = fakeStorage();
-    const guide = { activeTask: () => 'focus-record' as const, advanceToForm: vi.fn(), finishActiveTask: vi.fn() };
+    const guide = { ...createGuideController(storage.client), activeTask: () => 'focus-record' as const, finishActiveTask: vi.fn() };
     await render(storage.client, fakeDiagnostics(), guide);
     const button = () => $('[data-guide="start-focus"]') as HTMLButtonElement;
     expect(button().dataset.status).toBe('none');
