@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { emptyGuideState, ensureGuideRun, GETTING_STARTED_GUIDE, type GuideRun, type GuideState, type StartupPresentation } from '@core/guide';
+import { emptyGuideState, ensureGuideRun, GETTING_STARTED_GUIDE, type GuideRun, type GuideState, type StartupPresentation, type TaskStatus } from '@core/guide';
 import { createGuideController, type GuideController, type GuidePresentation } from './guideController';
 
 // A stand-in for the storage client: only the guide state and the start-up presentation.
@@ -27,7 +27,7 @@ function fakeStorage(run: Partial<GuideRun> | null, startup: StartupPresentation
 }
 
 type Step = (guide: GuideController) => unknown;
-const statuses = (life: string, focus: string, review: string) => ({
+const statuses = (life: TaskStatus, focus: TaskStatus, review: TaskStatus): Record<string, TaskStatus> => ({
   'life-commitment': life,
   'focus-record': focus,
   'review-results': review,
