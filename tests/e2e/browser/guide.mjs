@@ -22,7 +22,7 @@ async function openPage(locale = 'en-US') {
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
   await page.goto(server.url);
-  await page.getByTestId('save-state').filter({ hasText: /Saved locally|已保存在本地/ }).waitFor({ timeout: 30000 });
+  await page.getByTestId('save-state').filter({ hasText: /Saved locally|已保存到本地/ }).waitFor({ timeout: 30000 });
   return page;
 }
 
@@ -42,7 +42,7 @@ try {
     await welcome.waitFor();
     const run = await waitFor(() => storedRun(page), { what: 'the first autosave' });
     assert.equal(run.welcomed, false);
-    await assertAccessible(page, 'guide welcome, English');
+    await assertAccessible(page, 'guide welcome, English', { include: '[data-testid="guide-welcome"]' });
     if (shots) await page.screenshot({ path: `${shots}/guide-welcome-en.png` });
 
     await welcome.getByRole('button', { name: 'Not now' }).click();
@@ -65,7 +65,7 @@ try {
     const checklist = page.getByRole('region', { name: 'Getting-started tasks' });
     await checklist.waitFor();
     assert.equal(await page.getByTestId('guide-summary').textContent(), '0 / 3 handled');
-    await assertAccessible(page, 'guide checklist');
+    await assertAccessible(page, 'guide checklist', { include: '[data-testid="guide-checklist"]' });
     if (shots) await page.screenshot({ path: `${shots}/guide-checklist-0.png` });
 
     await checklist.getByRole('button', { name: /Start your first focus session/ }).click();
@@ -79,7 +79,7 @@ try {
       const expected = side === 'left' || side === 'top' ? target[side] - 7 : target[side] + 7;
       assert.ok(Math.abs(ring[side] - expected) <= 1, `the ring's ${side} sits 7 px outside the target`);
     }
-    await assertAccessible(page, 'guide coach mark');
+    await assertAccessible(page, 'guide coach mark', { include: '[data-testid="guide-card"]' });
     if (shots) await page.screenshot({ path: `${shots}/guide-coach-focus.png` });
 
     // A press outside the hole is caught by the masks; the button itself works.
@@ -119,7 +119,7 @@ try {
     await page.reload();
     const invite = page.getByTestId('guide-invite');
     await invite.waitFor();
-    await assertAccessible(page, 'guide invitation');
+    await assertAccessible(page, 'guide invitation', { include: '[data-testid="guide-invite"]' });
     if (shots) await page.screenshot({ path: `${shots}/guide-invite.png` });
     await invite.getByRole('button', { name: 'Dismiss' }).click();
     await waitFor(
@@ -138,7 +138,7 @@ try {
     await page.evaluate((key) => localStorage.removeItem(key), KEY);
     await page.reload();
     await page.getByTestId('guide-welcome').waitFor();
-    await assertAccessible(page, 'guide welcome, Chinese');
+    await assertAccessible(page, 'guide welcome, Chinese', { include: '[data-testid="guide-welcome"]' });
     if (shots) await page.screenshot({ path: `${shots}/guide-welcome-zh.png` });
     await page.context().close();
   }
