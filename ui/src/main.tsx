@@ -6,8 +6,10 @@ import { createStorageAdapter, createStorageClient } from './storage';
 import { createDiagnosticsClient } from './diagnostics/diagnosticsClient';
 import { createControllers } from './controllers';
 import { Root } from './frame/Root';
+import { benchMark } from './host/benchMark';
 
 async function start() {
+  benchMark('entry');
   const adapter = createStorageAdapter();
   await initLocalization({
     readLegacyLanguage: async () => (await adapter.loadLegacy()).languagePreference,

@@ -22,6 +22,7 @@
 #include "common/embedded_files.h"
 #include "diagnostics/diagnostics.h"
 #include "generated/build_settings.h"
+#include "shell/bench_marks.h"
 #include "shell/bridge_script.h"
 #include "shell/gtk_platform.h"
 #include "shell/identity.h"
@@ -159,6 +160,7 @@ void deliver(PendingReply pending, const Result<Json>& outcome) {
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                            gpointer data) {
   auto* shell = static_cast<Shell*>(data);
+  bench_mark("message");
   // Only the interface document itself may call commands.
   if (shell->view == nullptr || !same_origin(webkit_web_view_get_uri(shell->view))) {
     webkit_script_message_reply_return_error_message(reply, "command refused: unknown origin");
@@ -173,13 +175,15 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   }
   const std::string name = (*message)["name"].get<std::string>();
   const Json args = message->value("args", Json::object());
+  bench_mark("command:" + name);
 
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
-  const bool handled = shell->dispatcher->dispatch(name, args, [pending, shell](Result<Json> outcome) {
+  const bool handled = shell->dispatcher->dispatch(name, args, [pending, shell, name](Result<Json> outcome) {
     // A restart replaces the process: its call stays unanswered, as promised.
     if (shell->restart_requested) return;
     deliver(pending, outcome);
+    bench_mark("replied:" + name);
   });
   if (!handled) deliver(pending, fail(commands::refused_message(name)));
   return TRUE;
@@ -296,6 +300,7 @@ std::string child_pids() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  bench_mark("main");
   bool automation = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) automation = true;
@@ -352,6 +357,7 @@ int run(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "wendmoor", nullptr);
   g_signal_connect(content, "script-message-with-reply-received::wendmoor", G_CALLBACK(on_script_message),
                    shell.get());
+  install_bench_marks(content);
 
   shell->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                              content, "is-controlled-by-automation", automation, nullptr));

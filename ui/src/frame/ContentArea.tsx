@@ -1,6 +1,7 @@
-import type { ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Database, Leaf, TriangleAlert } from 'lucide-react';
+import { reportPageDrawn } from '../host/benchMark';
 
 type Props = {
   loaded: boolean;
@@ -25,6 +26,11 @@ export function LoadingState({ text }: { text: string }) {
 // the incident notice above the active page.
 export function ContentArea(props: Props) {
   const { t } = useTranslation('settings');
+  // The page's own effects ran before this one: its first content is in the document.
+  const pageShown = props.loaded && !props.storageError;
+  useEffect(() => {
+    if (pageShown) reportPageDrawn();
+  }, [pageShown]);
   return (
     <main className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>
       {!props.loaded ? (

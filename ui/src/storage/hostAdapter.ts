@@ -4,6 +4,7 @@
 import type { DocumentEnvelope } from '../../../core/envelope';
 import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
 import type { LanguagePreference } from '../../../core/records';
+import { benchMark } from '../host/benchMark';
 import { invoke } from '../host/bridge';
 import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
@@ -38,7 +39,10 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
   return {
     async load(): Promise<LoadedDocument> {
       const snapshot = await invoke<{ directory: string; document: unknown }>('load_primary_document');
-      return { directory: snapshot.directory, document: checkedDocument(snapshot.document) };
+      benchMark('load-received');
+      const document = checkedDocument(snapshot.document);
+      benchMark('load-checked');
+      return { directory: snapshot.directory, document };
     },
 
     async loadLegacy(): Promise<LegacyValues> {
@@ -52,7 +56,11 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
     },
 
     async save(envelope, expectedRevision, force = false) {
-      await invoke('save_primary_document', { document: envelope, expectedRevision, force });
+      benchMark('save-start');
+      // The bridge serialises and posts the message before invoke returns.
+      const saved = invoke('save_primary_document', { document: envelope, expectedRevision, force });
+      benchMark('save-sent');
+      await saved;
     },
 
     export(envelope) {

@@ -1,0 +1,259 @@
+// Start-up benchmark: starts the bare web-view page (build/host/startup_baseline)
+// and the app alternately, each in fresh XDG folders, and reports medians of
+// spawn → first script, spawn → ready (the app's week page drawn with the
+// document loaded; the baseline's first script) and the summed proportional
+// set size of all their processes two seconds after ready.
+// Both programs print "bench-mark NAME NANOSECONDS" (monotonic clock); the
+// app does so only with WENDMOOR_BENCH set.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import path from 'node:path';
+import { runnerImport } from 'vite';
+
+const root = path.resolve(import.meta.dirname, '..');
+const APP_ID = 'app.wendmoor.desktop';
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && args[i + 1] !== undefined ? args[i + 1] : fallback;
+};
+const runs = Number(option('--runs', '7'));
+const documents = option('--documents', 'empty,ten-year').split(',');
+const settleMs = 2000;
+const timeoutMs = 120_000;
+const programs = {
+  baseline: { binary: path.join(root, 'build/host/startup_baseline'), readyMark: 'first-script' },
+  app: { binary: process.env.WENDMOOR_BINARY ?? path.join(root, 'build/wendmoor'), readyMark: 'ready' },
+};
+
+// --- documents ---------------------------------------------------------------
+
+// Members in ascending order, two-space indent, no final newline: the data file's own format.
+function fileText(value) {
+  const sorted = (v) =>
+    Array.isArray(v)
+      ? v.map(sorted)
+      : v !== null && typeof v === 'object'
+        ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, sorted(v[k])]))
+        : v;
+  return JSON.stringify(sorted(value), null, 2);
+}
+
+async function documentTexts() {
+  const load = async (file) => (await runnerImport(path.join(root, 'core', file))).module;
+  const [{ heavyUser }, { createEnvelope, parseEnvelope }, guide] = await Promise.all([
+    load('sampleData.ts'),
+    load('envelope.ts'),
+    load('guide.ts'),
+  ]);
+  // A finished guide, so neither document shows a welcome or checklist first.
+  const state = guide.ensureGuideRun(guide.emptyGuideState(), guide.GETTING_STARTED_GUIDE, true);
+  const run = state.runs[guide.GETTING_STARTED_GUIDE.id];
+  const guideState = { ...state, runs: { ...state.runs, [guide.GETTING_STARTED_GUIDE.id]: { ...run, exited: true } } };
+  const heavy = heavyUser();
+  const datasets = {
+    empty: {
+      events: [],
+      projects: [],
+      priorities: [],
+      profileName: 'Bench',
+      calendarDisplay: { start: '07:00', end: '22:00' },
+    },
+    'ten-year': heavy,
+  };
+  const texts = {};
+  for (const name of documents) {
+    const envelope = createEnvelope(
+      { appData: datasets[name], guideState, languagePreference: 'en' },
+      'primary',
+      { now: new Date('2026-05-06T08:00:00.000Z'), newRevision: () => '8f14e45f-ceea-4a7b-9e2d-000000000001' },
+    );
+    parseEnvelope(JSON.parse(JSON.stringify(envelope)));
+    texts[name] = { text: fileText(envelope), events: datasets[name].events.length };
+  }
+  return texts;
+}
+
+// --- processes ---------------------------------------------------------------
+
+function childrenOf() {
+  const map = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!map.has(ppid)) map.set(ppid, []);
+      map.get(ppid).push(Number(name));
+    } catch {}
+  }
+  return map;
+}
+
+function processTree(pid) {
+  const children = childrenOf();
+  const out = [];
+  const visit = (p) => {
+    out.push(p);
+    for (const c of children.get(p) ?? []) visit(c);
+  };
+  visit(pid);
+  return out;
+}
+
+function pssKiB(pid) {
+  try {
+    const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function runOnce(kind, document) {
+  const program = programs[kind];
+  const dir = mkdtempSync(path.join(tmpdir(), `wendmoor-bench-${kind}-`));
+  const env = {
+    ...process.env,
+    HOME: path.join(dir, 'home'),
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    XDG_DATA_HOME: path.join(dir, 'share'),
+    XDG_STATE_HOME: path.join(dir, 'state'),
+    XDG_CACHE_HOME: path.join(dir, 'cache'),
+    XDG_RUNTIME_DIR: path.join(dir, 'runtime'),
+    NO_AT_BRIDGE: '1',
+    LANG: 'en_US.UTF-8',
+    WENDMOOR_BENCH: '1',
+  };
+  for (const key of ['HOME', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'])
+    mkdirSync(env[key], { recursive: true, mode: 0o700 });
+  if (kind === 'app') {
+    const folder = path.join(env.XDG_DATA_HOME, APP_ID, 'data');
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(path.join(folder, 'wendmoor-data.json'), document.text);
+  }
+
+  const marks = {};
+  const sequence = [];
+  const started = process.hrtime.bigint();
+  const child = spawn(program.binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr = (stderr + chunk).slice(-4000)));
+  let buffer = '';
+  let onReady;
+  const ready = new Promise((resolve) => (onReady = resolve));
+  child.stdout.on('data', (chunk) => {
+    buffer += chunk;
+    let newline;
+    while ((newline = buffer.indexOf('\n')) >= 0) {
+      const line = buffer.slice(0, newline);
+      buffer = buffer.slice(newline + 1);
+      const match = /^bench-mark (\S+) (\d+)$/.exec(line);
+      if (!match) continue;
+      const at = Number(BigInt(match[2]) - started) / 1e6;
+      sequence.push([match[1], at]);
+      // First occurrence of each mark; a later save repeats command marks.
+      if (!(match[1] in marks)) marks[match[1]] = at;
+      if (match[1] === program.readyMark) onReady();
+    }
+  });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const outcome = await Promise.race([
+    ready.then(() => 'ready'),
+    exited.then(() => 'exited'),
+    sleep(timeoutMs).then(() => 'timeout'),
+  ]);
+  let pss = NaN;
+  let processes = 0;
+  if (outcome === 'ready') {
+    await sleep(settleMs);
+    const tree = processTree(child.pid);
+    processes = tree.length;
+    pss = tree.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
+  }
+  const tree = processTree(child.pid);
+  child.kill('SIGTERM');
+  const closed = await Promise.race([exited.then(() => true), sleep(10_000).then(() => false)]);
+  for (const pid of tree) {
+    try {
+      process.kill(pid, closed && pid !== child.pid ? 'SIGTERM' : 'SIGKILL');
+    } catch {}
+  }
+  await sleep(200);
+  rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  if (outcome !== 'ready') throw new Error(`${kind} did not report ready (${outcome}); stderr:\n${stderr}`);
+  return { marks, save: saveSplit(sequence), firstScript: marks['first-script'], ready: marks[program.readyMark], pss, processes };
+}
+
+// The first save's time on the page's main thread (serialising and posting
+// the message) and on the host's main thread (parsing the message, then the
+// command itself up to the reply).
+function saveSplit(sequence) {
+  const index = (name, from = 0) => sequence.findIndex(([n], i) => i >= from && n === name);
+  const start = index('save-start');
+  if (start < 0) return undefined;
+  const sent = index('save-sent', start);
+  const command = index('command:save_primary_document', start);
+  const replied = index('replied:save_primary_document', command);
+  if (sent < 0 || command < 0 || replied < 0) return undefined;
+  let message = command;
+  while (message > start && sequence[message][0] !== 'message') message -= 1;
+  const at = (i) => sequence[i][1];
+  return {
+    page: at(sent) - at(start),
+    hostParse: at(command) - at(message),
+    hostCommand: at(replied) - at(command),
+    host: at(replied) - at(message),
+  };
+}
+
+// --- report ------------------------------------------------------------------
+
+const median = (values) => {
+  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  if (sorted.length === 0) return NaN;
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const fixed = (v, d = 0) => (Number.isFinite(v) ? v.toFixed(d) : '—');
+
+const texts = await documentTexts();
+console.log(`runs: ${runs} each, alternating; load average at start: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
+for (const name of documents) {
+  const document = texts[name];
+  console.log(`\n== ${name} document: ${document.events} events, ${(Buffer.byteLength(document.text) / 1e6).toFixed(2)} MB`);
+  const results = { baseline: [], app: [] };
+  for (let i = 0; i < runs; i += 1) {
+    // ABBA order, so neither program always runs first in a pair.
+    const order = i % 2 === 0 ? ['baseline', 'app'] : ['app', 'baseline'];
+    for (const kind of order) results[kind].push(await runOnce(kind, document));
+    process.stdout.write('.');
+  }
+  process.stdout.write('\n');
+  const row = (label, pick, digits = 0) => {
+    const b = median(results.baseline.map(pick));
+    const a = median(results.app.map(pick));
+    console.log(`${label.padEnd(34)} ${fixed(b, digits).padStart(9)} ${fixed(a, digits).padStart(9)} ${fixed(a / b, 2).padStart(7)}`);
+  };
+  console.log(`${'median'.padEnd(34)} ${'baseline'.padStart(9)} ${'app'.padStart(9)} ${'ratio'.padStart(7)}`);
+  row('spawn → first script (ms)', (r) => r.firstScript);
+  row('spawn → ready (ms)', (r) => r.ready);
+  row('memory, PSS of all processes (MB)', (r) => r.pss, 1);
+  const b = median(results.baseline.map((r) => r.firstScript));
+  console.log(`app ready ÷ baseline first script: ${fixed(median(results.app.map((r) => r.ready)) / b, 2)}`);
+  console.log(`processes: baseline ${median(results.baseline.map((r) => r.processes))}, app ${median(results.app.map((r) => r.processes))}`);
+  const names = [...new Set(results.app.flatMap((r) => Object.keys(r.marks)))];
+  names.sort((x, y) => median(results.app.map((r) => r.marks[x])) - median(results.app.map((r) => r.marks[y])));
+  console.log('app marks, median ms after spawn:');
+  for (const mark of names) console.log(`  ${mark.padEnd(40)} ${fixed(median(results.app.map((r) => r.marks[mark])), 1).padStart(8)}`);
+  const saves = results.app.map((r) => r.save).filter(Boolean);
+  if (saves.length > 0) {
+    const m = (key) => fixed(median(saves.map((x) => x[key])), 1);
+    console.log(`first save (${saves.length} runs), median ms: page serialise + post ${m('page')}; host main thread ${m('host')} (message parse ${m('hostParse')}, command ${m('hostCommand')})`);
+  }
+  console.log(`  (baseline main ${fixed(median(results.baseline.map((r) => r.marks.main)), 1)})`);
+}
+console.log(`\nload average at end: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
