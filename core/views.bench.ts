@@ -3,61 +3,11 @@
 // second while the timer runs, so one frame's worth of work must stay well
 // under 16 ms. Run with `npx vitest bench --run core/views.bench.ts`.
 import { bench, describe } from 'vitest';
-import { shiftDateKey } from './dates';
 import { focusButtonContent } from './focus';
 import { computeInsights, computeShareWeek } from './insights';
-import type { AppData, CalendarEvent, Project, RecurrenceRule, WeeklyPriority } from './records';
+import type { AppData } from './records';
+import { heavyUser } from './sampleData';
 import { searchEvents, buildWeekView } from './weekLayout';
-
-function heavyUser(): AppData {
-  let seed = 7;
-  const random = () => {
-    seed = (seed * 1_103_515_245 + 12_345) % 2 ** 31;
-    return seed / 2 ** 31;
-  };
-  const pick = <T>(values: readonly T[]) => values[Math.floor(random() * values.length)]!;
-  const first = '2016-06-01';
-  const day = () => shiftDateKey(first, Math.floor(random() * 3650));
-  const start = () => `${String(6 + Math.floor(random() * 15)).padStart(2, '0')}:${pick(['00', '15', '30', '45'])}`;
-  const id = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, '0')}`;
-
-  const projects: Project[] = Array.from({ length: 20 }, (_, i) => ({
-    id: id(900_000 + i),
-    name: `Project ${i}`,
-    description: '',
-    color: '#6f8d73',
-    archived: i % 5 === 4,
-    createdAt: '2016-06-01T00:00:00.000Z',
-  }));
-  const events: CalendarEvent[] = [];
-  for (let i = 0; i < 1_000; i += 1) {
-    const date = day();
-    const recurrence: RecurrenceRule = { frequency: pick(['daily', 'weekly', 'weekly', 'monthly'] as const) };
-    if (recurrence.frequency === 'monthly') recurrence.monthEndFallback = random() < 0.5;
-    recurrence.excludedDates = Array.from({ length: Math.floor(random() * 12) }, () => shiftDateKey(date, Math.floor(random() * 400)));
-    if (random() < 0.5) recurrence.endsBefore = shiftDateKey(date, Math.floor(random() * 2000));
-    const type = pick(['rest', 'health', 'life', 'focus'] as const);
-    events.push({ id: id(i), date, start: start(), duration: pick([30, 45, 60, 90]), title: `Series ${i}`, type, note: '', recurrence });
-  }
-  for (let i = 0; i < 50_000; i += 1) {
-    const type = pick(['rest', 'health', 'life', 'focus'] as const);
-    const event: CalendarEvent = { id: id(10_000 + i), date: day(), start: start(), duration: pick([15, 30, 45, 60, 120]), title: `Event ${i}`, type, note: '' };
-    if (type === 'focus' && random() < 0.7) event.projectId = pick(projects).id;
-    events.push(event);
-  }
-  const priorities: WeeklyPriority[] = [];
-  for (let monday = '2016-06-06'; monday < '2026-06-01'; monday = shiftDateKey(monday, 7)) {
-    priorities.push({ weekStart: monday, title: 'One thing', completed: random() < 0.5, projectId: pick(projects).id });
-  }
-  return {
-    events,
-    projects,
-    priorities,
-    profileName: 'Heavy user',
-    calendarDisplay: { start: '07:00', end: '22:00' },
-    focusSession: { status: 'running', startedAt: '2026-05-06T07:12:00.000Z', projectId: projects[0]!.id },
-  };
-}
 
 // Stored data arrives through JSON.parse, whose objects V8 treats differently
 // from literals, so measure on parsed records.
@@ -85,6 +35,11 @@ describe('week page, heavy user with a running timer', () => {
 describe('insights, heavy user', () => {
   bench('computeInsights, 12 weeks', () => {
     computeInsights(appData.events, anchor, 12, 'en');
+  }, options);
+
+  // The first call after a change: a new events array, so no kept week helps.
+  bench('computeInsights, 12 weeks, events just changed', () => {
+    computeInsights(appData.events.slice(), anchor, 12, 'en');
   }, options);
 
   bench('computeInsights, 1 week', () => {
