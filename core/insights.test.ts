@@ -9,6 +9,7 @@ import type { InsightPeriod } from './insights';
 import { weekOpenTime } from './openTime';
 import type { AppData, CalendarEvent, EventType } from './records';
 import { defaultAppData } from './records';
+import { expandOccurrences } from './recurrence';
 
 function event(fields: Partial<CalendarEvent> & Pick<CalendarEvent, 'id' | 'date'>): CalendarEvent {
   return { start: '09:00', duration: 60, title: fields.id, type: 'rest', note: '', ...fields };
@@ -149,6 +150,69 @@ describe('computeInsights figures', () => {
         }
       }),
     );
+  });
+});
+
+describe('computeInsights on the same events array, asked again', () => {
+  const specArb = fc.record({
+    day: fc.integer({ min: -200, max: 60 }),
+    start: fc.constantFrom('07:00', '09:00', '09:00', '23:30'),
+    type: fc.constantFrom<EventType>('rest', 'health', 'life', 'focus'),
+    duration: fc.integer({ min: 1, max: 600 }),
+    frequency: fc.constantFrom(undefined, 'daily', 'weekly', 'monthly'),
+    excludedDay: fc.option(fc.integer({ min: 0, max: 90 }), { nil: undefined }),
+    endsAfter: fc.option(fc.integer({ min: 1, max: 120 }), { nil: undefined }),
+  });
+  const toEvents = (specs: { day: number; start: string; type: EventType; duration: number; frequency?: 'daily' | 'weekly' | 'monthly'; excludedDay?: number; endsAfter?: number }[]) =>
+    specs.map((s, i) => {
+      const date = shiftDateKey(MONDAY, s.day);
+      return event({
+        id: `e${i % 7}-${i}`,
+        date,
+        start: s.start,
+        type: s.type,
+        duration: s.duration,
+        ...(s.frequency === undefined
+          ? {}
+          : {
+              recurrence: {
+                frequency: s.frequency,
+                ...(s.excludedDay === undefined ? {} : { excludedDates: [shiftDateKey(date, s.excludedDay)] }),
+                ...(s.endsAfter === undefined ? {} : { endsBefore: shiftDateKey(date, s.endsAfter) }),
+              },
+            }),
+      });
+    });
+
+  // Weeks kept from earlier calls must give exactly what a fresh expansion of
+  // the period gives, whatever order the periods and anchors are visited in.
+  it('gives the occurrences of a fresh expansion for every period and anchor', () => {
+    fc.assert(
+      fc.property(
+        fc.array(specArb, { maxLength: 25 }),
+        fc.array(fc.record({ shift: fc.integer({ min: -30, max: 10 }), period: fc.constantFrom(...INSIGHT_PERIODS) }), {
+          minLength: 1,
+          maxLength: 6,
+        }),
+        (specs, visits) => {
+          const events = toEvents(specs);
+          for (const { shift, period } of visits) {
+            const anchor = new Date(2026, 2, 4 + 7 * shift, 12);
+            const summary = computeInsights(events, anchor, period, 'en');
+            expect(summary.events).toEqual(expandOccurrences(events, summary.start, summary.end));
+          }
+        },
+      ),
+    );
+  });
+
+  it('counts a change, which comes as a new array', () => {
+    const events = [event({ id: 'a', date: MONDAY, duration: 30 })];
+    expect(computeInsights(events, ANCHOR, 4, 'en').lifeMinutes).toBe(30);
+    const changed = [...events, event({ id: 'b', date: shiftDateKey(MONDAY, -7), duration: 45, type: 'focus' })];
+    const summary = computeInsights(changed, ANCHOR, 4, 'en');
+    expect([summary.lifeMinutes, summary.focusMinutes, summary.events.length]).toEqual([30, 45, 2]);
+    expect(computeInsights(events, ANCHOR, 4, 'en').events.map((o) => o.id)).toEqual(['a']);
   });
 });
 

@@ -2,7 +2,7 @@
 // events' own minutes, counted whole on their date: unlike open time they are
 // neither clipped to the display range nor merged where events overlap.
 
-import { formatWeekRange, parseDateKey, shiftDateKey, startOfWeek, toDateKey, weekDates } from './dates';
+import { dayNumberOfKey, formatWeekRange, parseDateKey, shiftDateKey, startOfWeek, toDateKey, weekDates } from './dates';
 import { displayRangeOf, openTimeOfOccurrences } from './openTime';
 import { savedPriority } from './priority';
 import { LIFE_TYPES } from './records';
@@ -129,6 +129,50 @@ function count(tally: Tally, occurrence: Occurrence): void {
   }
 }
 
+// Expanded weeks, kept per events array. The insights page asks for the same
+// weeks again whenever the period or the anchor moves, and stored events are
+// never changed in place (every change makes a new array), so the array
+// itself tells whether a kept week still holds. A date's occurrences do not
+// depend on the range they were expanded in, so a week cut out of a longer
+// expansion equals the week expanded alone.
+const keptWeeks = new WeakMap<readonly CalendarEvent[], Map<DateKey, readonly Occurrence[]>>();
+const MAX_KEPT_WEEKS = 156;
+
+/** Occurrences of whole weeks from the Monday `first` on, sorted by date, start and id. */
+function occurrencesOfWeeks(events: readonly CalendarEvent[], first: DateKey, weeks: number): Occurrence[] {
+  let kept = keptWeeks.get(events);
+  if (kept === undefined) {
+    kept = new Map();
+    keptWeeks.set(events, kept);
+  }
+  const mondays = Array.from({ length: weeks }, (_, i) => shiftDateKey(first, 7 * i));
+  let missing = mondays.filter((monday) => !kept.has(monday));
+  if (missing.length > 0) {
+    if (kept.size + missing.length > MAX_KEPT_WEEKS) {
+      kept.clear();
+      missing = mondays;
+    }
+    // One pass over the events for the whole stretch, cut into its weeks.
+    const from = missing[0]!;
+    const firstDay = dayNumberOfKey(from);
+    const stretch = expandOccurrences(events, from, shiftDateKey(missing[missing.length - 1]!, 6));
+    const byWeek = new Map<DateKey, Occurrence[]>(missing.map((monday) => [monday, []]));
+    let date: DateKey | undefined;
+    let week: Occurrence[] | undefined;
+    for (const occurrence of stretch) {
+      if (occurrence.date !== date) {
+        date = occurrence.date;
+        week = byWeek.get(shiftDateKey(from, 7 * Math.floor((dayNumberOfKey(date) - firstDay) / 7)));
+      }
+      week?.push(occurrence);
+    }
+    for (const [monday, list] of byWeek) kept.set(monday, list);
+  }
+  const out: Occurrence[] = [];
+  for (const monday of mondays) for (const occurrence of kept.get(monday)!) out.push(occurrence);
+  return out;
+}
+
 export function computeInsights(
   events: readonly CalendarEvent[],
   anchor: Date,
@@ -138,7 +182,7 @@ export function computeInsights(
   const monday = toDateKey(startOfWeek(anchor));
   const start = shiftDateKey(monday, -7 * (rangeWeeks - 1));
   const end = shiftDateKey(monday, 6);
-  const occurrences = expandOccurrences(events, start, end);
+  const occurrences = occurrencesOfWeeks(events, start, rangeWeeks);
 
   // Each date of the period maps to the point it counts in: its own day for a
   // one-week period, its week otherwise. Keys come from calendar arithmetic,
