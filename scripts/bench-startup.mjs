@@ -156,7 +156,7 @@ async function runOnce(kind, document) {
       const at = Number(BigInt(match[2]) - started) / 1e6;
       sequence.push([match[1], at]);
       // First occurrence of each mark; a later save repeats command marks.
-      if (!(match[1] in marks)) marks[match[1]] = at;
+      if (!(match[1] in marks) && !match[1].includes('=')) marks[match[1]] = at;
       if (match[1] === program.readyMark) onReady();
     }
   });
@@ -174,6 +174,11 @@ async function runOnce(kind, document) {
     processes = tree.length;
     pss = tree.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
   }
+  // The app saves once after every start; let that save finish to time it.
+  if (kind === 'app' && outcome === 'ready') {
+    const end = Date.now() + timeoutMs;
+    while (!sequence.some(([n]) => n === 'replied:save_primary_document') && Date.now() < end) await sleep(100);
+  }
   const tree = processTree(child.pid);
   child.kill('SIGTERM');
   const closed = await Promise.race([exited.then(() => true), sleep(10_000).then(() => false)]);
@@ -188,25 +193,29 @@ async function runOnce(kind, document) {
   return { marks, save: saveSplit(sequence), firstScript: marks['first-script'], ready: marks[program.readyMark], pss, processes };
 }
 
-// The first save's time on the page's main thread (serialising and posting
-// the message) and on the host's main thread (parsing the message, then the
-// command itself up to the reply).
+// The first save: the page's synchronous part (serialising and posting the
+// message, timed by the page), the host's handler of the message on the main
+// thread, then parsing the message and running the command up to the reply.
+// Without a "message-queued" mark (an older host) the whole command ran in
+// the handler, on the main thread.
 function saveSplit(sequence) {
   const index = (name, from = 0) => sequence.findIndex(([n], i) => i >= from && n === name);
   const start = index('save-start');
   if (start < 0) return undefined;
-  const sent = index('save-sent', start);
+  const posted = sequence.findIndex(([n], i) => i >= start && n.startsWith('save-posted-after-ms='));
   const command = index('command:save_primary_document', start);
   const replied = index('replied:save_primary_document', command);
-  if (sent < 0 || command < 0 || replied < 0) return undefined;
+  if (posted < 0 || command < 0 || replied < 0) return undefined;
   let message = command;
   while (message > start && sequence[message][0] !== 'message') message -= 1;
+  const queued = index('message-queued', message);
   const at = (i) => sequence[i][1];
   return {
-    page: at(sent) - at(start),
+    // Timed by the page itself: its message waits while the host is busy.
+    page: Number(sequence[posted][0].split('=')[1]),
+    hostMain: queued >= 0 && queued < command ? at(queued) - at(message) : at(replied) - at(message),
     hostParse: at(command) - at(message),
     hostCommand: at(replied) - at(command),
-    host: at(replied) - at(message),
   };
 }
 
@@ -252,7 +261,7 @@ for (const name of documents) {
   const saves = results.app.map((r) => r.save).filter(Boolean);
   if (saves.length > 0) {
     const m = (key) => fixed(median(saves.map((x) => x[key])), 1);
-    console.log(`first save (${saves.length} runs), median ms: page serialise + post ${m('page')}; host main thread ${m('host')} (message parse ${m('hostParse')}, command ${m('hostCommand')})`);
+    console.log(`first save (${saves.length} runs), median ms: page serialise + post ${m('page')}; host main thread blocked ${m('hostMain')}; message → parsed ${m('hostParse')}; parsed → replied ${m('hostCommand')}`);
   }
   console.log(`  (baseline main ${fixed(median(results.baseline.map((r) => r.marks.main)), 1)})`);
 }

@@ -24,6 +24,7 @@
 #include "generated/build_settings.h"
 #include "shell/bench_marks.h"
 #include "shell/bridge_script.h"
+#include "shell/command_queue.h"
 #include "shell/gtk_platform.h"
 #include "shell/identity.h"
 
@@ -53,6 +54,8 @@ struct Shell {
   bool quitting = false;
   bool loop_ended = false;
   bool restart_requested = false;
+  // Last member: it finishes its jobs before the dispatcher and the app go.
+  CommandQueue commands;
 
   void quit_now() {
     if (loop_ended) return;
@@ -144,17 +147,65 @@ struct PendingReply {
   JSCContext* context;
 };
 
-void deliver(PendingReply pending, const Result<Json>& outcome) {
-  if (outcome) {
-    const std::string text = outcome->dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
+// The answer's text, made on whichever thread has the outcome: serialising a
+// loaded document takes long too.
+struct ReplyText {
+  bool ok;
+  std::string text;
+};
+
+ReplyText reply_text(const Result<Json>& outcome) {
+  if (!outcome) return {false, outcome.error()};
+  return {true, outcome->dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+void deliver(PendingReply pending, const ReplyText& answer) {
+  if (answer.ok) {
+    JSCValue* value = jsc_value_new_string(pending.context, answer.text.c_str());
     webkit_script_message_reply_return_value(pending.reply, value);
     g_object_unref(value);
   } else {
-    webkit_script_message_reply_return_error_message(pending.reply, outcome.error().c_str());
+    webkit_script_message_reply_return_error_message(pending.reply, answer.text.c_str());
   }
   webkit_script_message_reply_unref(pending.reply);
   g_object_unref(pending.context);
+}
+
+// Commands on the primary data file run on the command thread; every other
+// command may show a dialog, open a link or restart, and goes back to the
+// main loop, still in the order the messages came.
+bool runs_off_main(std::string_view name) {
+  return name == "load_primary_document" || name == "save_primary_document" ||
+         name == "replace_primary_document" || name == "delete_saved_data";
+}
+
+// On the command thread: parses the message, then runs the command there or
+// hands it to the main loop. Every reply is delivered on the main loop.
+void handle_message(Shell* shell, PendingReply pending, const std::string& text) {
+  auto message = parse_json(text);
+  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string()) {
+    post_to_main([pending] { deliver(pending, {false, "malformed command message"}); });
+    return;
+  }
+  const std::string name = (*message)["name"].get<std::string>();
+  auto found = message->find("args");
+  auto args = std::make_shared<const Json>(found != message->end() ? std::move(*found) : Json::object());
+  bench_mark("command:" + name);
+
+  commands::Reply answer = [pending, shell, name](Result<Json> outcome) {
+    auto reply = std::make_shared<const ReplyText>(reply_text(outcome));
+    post_to_main([pending, shell, name, reply] {
+      // A restart replaces the process: its call stays unanswered, as promised.
+      if (shell->restart_requested) return;
+      deliver(pending, *reply);
+      bench_mark("replied:" + name);
+    });
+  };
+  auto run = [shell, name, args, answer] {
+    if (!shell->dispatcher->dispatch(name, *args, answer)) answer(fail(commands::refused_message(name)));
+  };
+  if (runs_off_main(name)) run();
+  else post_to_main(run);
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -167,25 +218,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     return TRUE;
   }
   gchar* raw = jsc_value_to_string(value);
-  auto message = parse_json(raw != nullptr ? raw : "");
+  std::string text = raw != nullptr ? raw : "";
   g_free(raw);
-  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string()) {
-    webkit_script_message_reply_return_error_message(reply, "malformed command message");
-    return TRUE;
-  }
-  const std::string name = (*message)["name"].get<std::string>();
-  const Json args = message->value("args", Json::object());
-  bench_mark("command:" + name);
-
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
-  const bool handled = shell->dispatcher->dispatch(name, args, [pending, shell, name](Result<Json> outcome) {
-    // A restart replaces the process: its call stays unanswered, as promised.
-    if (shell->restart_requested) return;
-    deliver(pending, outcome);
-    bench_mark("replied:" + name);
-  });
-  if (!handled) deliver(pending, fail(commands::refused_message(name)));
+  shell->commands.push([shell, pending, text = std::move(text)] { handle_message(shell, pending, text); });
+  bench_mark("message-queued");
   return TRUE;
 }
 
@@ -397,6 +435,8 @@ int run(int argc, char** argv) {
   webkit_web_view_load_uri(shell->view, kStartPage);
   gtk_widget_show_all(shell->window);
   gtk_main();
+  // A write in progress completes before the process exits or is replaced.
+  shell->commands.finish();
 
   // The final exit event of the loop.
   diagnostics::mark_clean_exit(shell->app);

@@ -57,9 +57,10 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
 
     async save(envelope, expectedRevision, force = false) {
       benchMark('save-start');
+      const begun = performance.now();
       // The bridge serialises and posts the message before invoke returns.
       const saved = invoke('save_primary_document', { document: envelope, expectedRevision, force });
-      benchMark('save-sent');
+      benchMark(`save-posted-after-ms=${(performance.now() - begun).toFixed(1)}`);
       await saved;
     },
 
