@@ -1,0 +1,44 @@
+import { useTranslation } from 'react-i18next';
+import { Layers } from 'lucide-react';
+import { minutesOfTime, timeOfMinutes } from '@core/dates';
+import type { Occurrence } from '@core/records';
+import { Dialog } from '../shell/Dialog';
+
+type Props = {
+  title: string;
+  occurrences: Occurrence[];
+  onChoose: (occurrence: Occurrence) => void;
+  onClose: () => void;
+};
+
+// Picks one of several occurrences: a group that shares a slot, or those
+// outside the display range.
+export function OverlapChooser({ title, occurrences, onChoose, onClose }: Props) {
+  const { t } = useTranslation('calendar');
+  return (
+    <Dialog
+      title={title}
+      description={t('overlapCount', { count: occurrences.length })}
+      icon={<Layers size={22} aria-hidden />}
+      closeLabel={t('close', { ns: 'common' })}
+      onClose={onClose}
+      className="overlap-chooser"
+    >
+      <ul className="chooser-list">
+        {occurrences.map((occurrence) => (
+          <li key={occurrence.id}>
+            <button type="button" onClick={() => onChoose(occurrence)}>
+              <span className="dot" data-type={occurrence.type} aria-hidden />
+              <span className="chooser-text">
+                <span className="chooser-title">{occurrence.title}</span>
+                <small className="figures">
+                  {occurrence.start}–{timeOfMinutes(minutesOfTime(occurrence.start) + occurrence.duration)} · {t(occurrence.type)}
+                </small>
+              </span>
+            </button>
+          </li>
+        ))}
+      </ul>
+    </Dialog>
+  );
+}

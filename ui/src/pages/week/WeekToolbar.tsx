@@ -1,0 +1,48 @@
+import { useTranslation } from 'react-i18next';
+import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
+import { formatWeekRange } from '@core/dates';
+import type { CalendarDisplay } from '@core/records';
+import { DisplayOptions } from './DisplayOptions';
+
+type Props = {
+  dates: Date[];
+  language: string;
+  calendarDisplay: CalendarDisplay | undefined;
+  onPrevious: () => void;
+  onToday: () => void;
+  onNext: () => void;
+  onDisplayRange: (range: CalendarDisplay) => void;
+  onAddCommitment: () => void;
+};
+
+export function WeekToolbar(props: Props) {
+  const { t } = useTranslation('calendar');
+  return (
+    <div className="week-toolbar">
+      <div className="week-heading">
+        <h2>{t('week')}</h2>
+        <p className="figures" data-testid="week-range">
+          {formatWeekRange(props.dates, props.language)}
+        </p>
+      </div>
+      <div className="week-actions">
+        <div className="week-nav">
+          <button type="button" className="icon-button" aria-label={t('previousWeek')} title={t('previousWeek')} onClick={props.onPrevious}>
+            <ChevronLeft size={16} aria-hidden />
+          </button>
+          <button type="button" className="button" onClick={props.onToday}>
+            {t('today')}
+          </button>
+          <button type="button" className="icon-button" aria-label={t('nextWeek')} title={t('nextWeek')} onClick={props.onNext}>
+            <ChevronRight size={16} aria-hidden />
+          </button>
+        </div>
+        <DisplayOptions stored={props.calendarDisplay} onChange={props.onDisplayRange} />
+        <button type="button" className="button primary" data-guide="add-life" onClick={props.onAddCommitment}>
+          <Plus size={16} aria-hidden />
+          {t('addCommitment')}
+        </button>
+      </div>
+    </div>
+  );
+}
