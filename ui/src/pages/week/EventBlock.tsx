@@ -48,7 +48,7 @@ export function EventBlock({ view, group, onOpen }: Props) {
         {several ? <Layers size={14} aria-hidden /> : <TypeIcon type={first.type} />}
         <span className="block-title">{several ? t('eventsCount', { count: group.events.length }) : first.title}</span>
       </span>
-      <span className="block-time figures">{times}</span>
+      <span className="block-time">{times}</span>
       {several && <span className="block-titles">{groupTitlesLine(group)}</span>}
       {g.extendsBefore && <ArrowUp className="block-extends before" size={12} aria-hidden />}
       {g.extendsAfter && <ArrowDown className="block-extends after" size={12} aria-hidden />}
