@@ -73,7 +73,12 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props
       <div className="week-body">
         <div className="time-axis" style={gridHeight} aria-hidden>
           {marks.map((mark) => (
-            <span key={mark.minute} className="axis-label figures" style={{ top: px(mark.top) }}>
+            <span
+              key={mark.minute}
+              className="axis-label figures"
+              data-covered={axisLabels.some((label) => Math.abs(label.minute - mark.minute) < 15) || undefined}
+              style={{ top: px(mark.top) }}
+            >
               {timeOfMinutes(mark.minute)}
             </span>
           ))}
