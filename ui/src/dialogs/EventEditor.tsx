@@ -8,7 +8,7 @@ import { hasOverlap } from '@core/weekLayout';
 import { DateEntry } from '../controls/DateEntry';
 import { DurationField } from '../controls/DurationField';
 import { TimeEntry } from '../controls/TimeEntry';
-import { Dialog } from '../shell/Dialog';
+import { Dialog } from '../frame/Dialog';
 
 /** The ten editor fields of the record the editor starts from. */
 export function formOf(initial: EditorInitial): EventDraft {

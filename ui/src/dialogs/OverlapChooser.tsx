@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Layers } from 'lucide-react';
 import { minutesOfTime, timeOfMinutes } from '@core/dates';
 import type { Occurrence } from '@core/records';
-import { Dialog } from '../shell/Dialog';
+import { Dialog } from '../frame/Dialog';
 
 type Props = {
   title: string;

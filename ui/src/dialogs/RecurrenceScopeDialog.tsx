@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Repeat } from 'lucide-react';
 import type { RecurrenceScope } from '@core/seriesEdits';
-import { Dialog } from '../shell/Dialog';
+import { Dialog } from '../frame/Dialog';
 
 type Props = {
   kind: 'save' | 'delete';

@@ -1,6 +1,7 @@
 import type { ComponentType } from 'react';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
+import { EventEditorLayer, RecurrenceScopeLayer } from '../dialogs/EventDialogs';
 import { ProfileNameDialog } from '../dialogs/ProfileNameDialog';
 import { GuideLayer } from '../guide/GuideLayer';
 import { DialogLayerIndex } from './dialogStack';
@@ -26,7 +27,7 @@ function ProfileLayer() {
 // only the top one. Order: event editor, recurrence scope, focus log form,
 // focus timer, focus confirmation, project editor, priority editor, profile
 // name, guide layer.
-export const DIALOG_LAYERS: ComponentType[] = [ProfileLayer, GuideLayer];
+export const DIALOG_LAYERS: ComponentType[] = [EventEditorLayer, RecurrenceScopeLayer, ProfileLayer, GuideLayer];
 
 export function DialogLayer() {
   return (

@@ -9,7 +9,7 @@ type Props = {
   focusButton: ReactNode;
   focusBusy: boolean;
   onFocus: () => void;
-  onLogFocus: () => void;
+  onLogFocus: (() => void) | undefined;
   /** The week's priority card. */
   priorityCard: ReactNode;
 };
@@ -50,7 +50,7 @@ export function WeekRail({ focusMinutes, openTimeRate, focusButton, focusBusy, o
           >
             {focusButton}
           </button>
-          <button type="button" className="button" onClick={onLogFocus}>
+          <button type="button" className="button" disabled={onLogFocus === undefined} onClick={onLogFocus}>
             <History size={16} aria-hidden />
             {t('logFocus')}
           </button>

@@ -21,7 +21,8 @@ export type WeekScreenProps = {
   onEditOccurrence: (occurrence: Occurrence) => void;
   onDisplayRange: (range: CalendarDisplay) => void;
   onFocus: () => void;
-  onLogFocus: () => void;
+  /** Absent until there is a way to log past focus: the button is then disabled. */
+  onLogFocus: (() => void) | undefined;
   focusButton: ReactNode;
   focusBusy: boolean;
 };
