@@ -6,7 +6,7 @@ import { emptyGuideState } from '@core/guide';
 import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
 import { reduceAppData, type ScheduleAction } from '@core/reducer';
 import { createControllers } from '../controllers';
-import type { GuideHooks } from '../controllers/guide';
+import { createGuideController, type GuideController } from '../controllers/guideController';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { Root } from '../frame/Root';
 import { applyLanguage, initLocalization } from '../i18n';
@@ -56,7 +56,7 @@ const diagnostics = {
 let root: ReactRoot | null = null;
 let container: HTMLElement;
 
-async function render(storage: StorageClient, guide?: GuideHooks) {
+async function render(storage: StorageClient, guide?: GuideController) {
   container = document.createElement('div');
   document.body.append(container);
   root = createRoot(container);
@@ -147,9 +147,14 @@ describe('editing an occurrence of a series', () => {
 
 describe('new commitments and the guide', () => {
   it('a day head opens a draft and tells the guide; saving it completes the guide task', async () => {
-    const guide = { advanceToForm: vi.fn(), activeTask: vi.fn(() => 'life-commitment'), finishActiveTask: vi.fn() };
     const { client } = storageWith({});
-    await render(client, guide as unknown as GuideHooks);
+    const guide = {
+      ...createGuideController(client),
+      advanceToForm: vi.fn(),
+      activeTask: () => 'life-commitment' as const,
+      finishActiveTask: vi.fn(),
+    };
+    await render(client, guide);
     await click(container.querySelectorAll<HTMLElement>('.day-head')[4]!);
     expect(guide.advanceToForm).toHaveBeenCalledWith('life-commitment');
     const editor = dialogNamed('Add life commitment')!;
