@@ -129,22 +129,24 @@ function count(tally: Tally, occurrence: Occurrence): void {
   }
 }
 
-// Expanded weeks, kept per events array. The insights page asks for the same
-// weeks again whenever the period or the anchor moves, and stored events are
-// never changed in place (every change makes a new array), so the array
+// Expanded weeks of the latest events array. The insights page asks for the
+// same weeks again whenever the period or the anchor moves, and stored events
+// are never changed in place (every change makes a new array), so the array
 // itself tells whether a kept week still holds. A date's occurrences do not
 // depend on the range they were expanded in, so a week cut out of a longer
-// expansion equals the week expanded alone.
-const keptWeeks = new WeakMap<readonly CalendarEvent[], Map<DateKey, readonly Occurrence[]>>();
+// expansion equals the week expanded alone. One slot, not a WeakMap: the
+// previous array's weeks go as soon as a new array comes.
+let keptEvents: readonly CalendarEvent[] | undefined;
+let keptWeeks = new Map<DateKey, readonly Occurrence[]>();
 const MAX_KEPT_WEEKS = 156;
 
 /** Occurrences of whole weeks from the Monday `first` on, sorted by date, start and id. */
 function occurrencesOfWeeks(events: readonly CalendarEvent[], first: DateKey, weeks: number): Occurrence[] {
-  let kept = keptWeeks.get(events);
-  if (kept === undefined) {
-    kept = new Map();
-    keptWeeks.set(events, kept);
+  if (keptEvents !== events) {
+    keptEvents = events;
+    keptWeeks = new Map();
   }
+  const kept = keptWeeks;
   const mondays = Array.from({ length: weeks }, (_, i) => shiftDateKey(first, 7 * i));
   let missing = mondays.filter((monday) => !kept.has(monday));
   if (missing.length > 0) {
