@@ -9,7 +9,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package check failed: $*" >&2; exit 1; }
 
-deb=$(./scripts/package "$scratch/out" | tail -n 1)
+# The validators' findings stay in the log.
+./scripts/package "$scratch/out" | tee "$scratch/package.log"
+deb=$(tail -n 1 "$scratch/package.log")
 [ -f "$deb" ] || fail "no package at '$deb'"
 
 setting() { node -p "require('./build-settings.json').$1"; }
