@@ -91,6 +91,33 @@ try {
       what: 'the completed focus task in the stored run',
     });
 
+    // The life task: the add button, then the form in the editor, then a save.
+    await page.getByRole('button', { name: /Make room for life/ }).click();
+    await page.getByTestId('guide-card').filter({ hasText: '1 / 2' }).waitFor();
+    await page.locator('[data-guide="add-life"]').click();
+    const editor = page.getByRole('dialog', { name: 'Add life commitment' });
+    await editor.waitFor();
+    await page.getByTestId('guide-card').filter({ hasText: '2 / 2' }).waitFor();
+    await waitFor(
+      async () => {
+        const form = await box(editor);
+        const ring = await box(page.getByTestId('guide-ring'));
+        return Math.abs(ring.left - (form.left - 7)) <= 1 && Math.abs(ring.top - Math.max(0, form.top - 7)) <= 1;
+      },
+      { what: 'the ring around the event editor' },
+    );
+    if (shots) await page.screenshot({ path: `${shots}/guide-coach-editor.png` });
+    // The margin around the editor is not its backdrop: a press there keeps the draft.
+    const form = await box(editor);
+    await page.mouse.click(form.left - 3, (form.top + form.bottom) / 2);
+    assert.equal(await editor.count(), 1, 'a press in the spotlight margin keeps the editor open');
+    await editor.getByLabel('Name').fill('Evening walk');
+    await editor.getByRole('button', { name: 'Save event' }).click();
+    await page.getByTestId('guide-summary').filter({ hasText: '2 / 3 handled' }).waitFor();
+    await waitFor(async () => (await storedRun(page))?.taskStatuses['life-commitment'] === 'completed', {
+      what: 'the completed life task in the stored run',
+    });
+
     // Escape during a task leaves the guide and keeps the task in progress.
     await page.getByRole('button', { name: /See the results of your time/ }).click();
     await page.getByTestId('guide-card').or(page.getByTestId('guide-locating')).first().waitFor();
