@@ -7,6 +7,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startServer, startBrowser } from '../lib/browser.mjs';
+import { assertAccessible } from '../lib/a11y.mjs';
 import { completeData, envelope, NOW, realisticData, TIME_ZONE } from '../lib/weekFixture.mjs';
 
 const DOCUMENT_KEY = 'wendmoor-complete-data';
@@ -248,6 +249,31 @@ try {
     assert.equal(await page.getByTestId('focus-hours').textContent(), '3.5');
     await context.close();
   });
+
+  // The page's own surfaces; the frame around them has its own suite.
+  for (const language of ['en', 'zh-CN']) {
+    await run(`the week page and its dialogs are accessible (${language})`, async () => {
+      const { page, context } = await openWeek(realisticData(language), { locale: language === 'en' ? 'en-US' : 'zh-CN' });
+      const check = (what, include) => assertAccessible(page, `${what}, ${language}`, { include });
+      const english = language === 'en';
+      await check('week page', '.week-page');
+      await page.getByRole('button', { name: english ? 'Display options' : '显示选项' }).click();
+      await page.getByRole('group').first().waitFor();
+      await check('display options', '.display-options');
+      await page.keyboard.press('Escape');
+      await page.getByRole('button', { name: english ? /3 events/ : /3 个日程/ }).click();
+      await page.getByRole('dialog').waitFor();
+      await check('overlap chooser', '.overlap-chooser');
+      await page.keyboard.press('Escape');
+      await page.getByRole('button', { name: /Swim/ }).click();
+      await page.getByRole('dialog').waitFor();
+      await check('event editor', '.event-editor');
+      await page.getByRole('button', { name: english ? 'Save event' : '保存日程' }).click();
+      await page.getByRole('dialog').nth(1).waitFor();
+      await check('scope dialog over the editor', '.scope-dialog');
+      await context.close();
+    });
+  }
 } finally {
   await browser.close();
   server.close();
