@@ -32,6 +32,7 @@ export const en = {
     inProgress: 'In progress',
     completed: 'Completed',
     skipped: 'Skipped',
+    skipToContent: 'Skip to main content',
   },
   calendar: {
     nav: 'This week',
@@ -161,6 +162,9 @@ export const en = {
     search: 'Search',
     searchPlaceholder: "Search this week's schedule",
     noSearchResults: 'No matching events',
+    closeSearch: 'Close search',
+    searchResults: 'Search results',
+    searchResultCount: 'Search results: {{count}}',
     backToWeek: 'Back to this week',
     openDatePicker: 'Open date picker',
     hour: 'Hour',
@@ -405,6 +409,13 @@ export const en = {
     storageUnavailableCopy:
       'The app will not create an empty file or overwrite existing data. Retry, restore a backup, or choose another folder.',
     chooseNewLocation: 'Choose new location',
+    storageUnavailableCopyBrowser:
+      'The app will not overwrite the data kept in this browser. Retry, or restore a backup file.',
+    storageReasonInvalid: 'The data file is damaged or is not a Wendmoor data file, so it was left as it is.',
+    storageReasonUnreadable: 'The data file or its folder cannot be read. Check that the folder exists and that you may open it.',
+    storageReasonNewer: 'The data file was saved by a newer version of Wendmoor. Update the app to open it.',
+    storageReasonConflict: 'The data file was changed by another program or device, so it was not overwritten.',
+    storageReasonOther: 'The data file could not be opened.',
     about: 'About',
     aboutAndHelp: 'About and help',
     aboutAndHelpCopy: 'Version, updates, app guide, and support information',

@@ -12,6 +12,8 @@ import type { StorageClient, StorageState } from '../storage';
 import { createControllers } from '../controllers';
 import { createGuideController, type GuideController } from '../controllers/guideController';
 import { Root } from './Root';
+import { FatalRecoveryScreen } from './FatalRecoveryScreen';
+import { installFakeHost, removeFakeHost } from '../host/fakeHost';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -244,6 +246,102 @@ describe('the frame', () => {
     await act(async () => byText('Settings').click());
     expect(container.querySelector('h1')!.textContent).toBe('Settings');
     expect(container.querySelector('.breadcrumb')).toBeNull();
+  });
+});
+
+describe('the frame for keyboard and assistive technology', () => {
+  afterEach(() => removeFakeHost());
+
+  it.each([
+    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'en', 'The data file is damaged or is not a Wendmoor data file'],
+    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'zh-CN', '数据文件已损坏，或不是 Wendmoor 的数据文件'],
+    ['无法读取数据文件: Permission denied (os error 13)', 'en', 'The data file or its folder cannot be read'],
+    ['无法读取数据文件: Permission denied (os error 13)', 'zh-CN', '无法读取数据文件或其所在文件夹'],
+    ['newer-version', 'en', 'saved by a newer version of Wendmoor'],
+    ['newer-version', 'zh-CN', '由更新版本的 Wendmoor 保存'],
+    ['REVISION_CONFLICT', 'en', 'changed by another program or device'],
+    ['REVISION_CONFLICT', 'zh-CN', '已被其他程序或设备修改'],
+    ['load-failed', 'en', 'The data file could not be opened.'],
+  ] as const)('explains %j in %s above the words of the error, and takes focus as an alert', async (error, language, sentence) => {
+    await applyLanguage(language);
+    await render(fakeStorage({ storageError: error, saveState: 'error' }).client, fakeDiagnostics());
+    const panel = $('[data-testid="storage-recovery"]')!;
+    expect($('[data-testid="storage-reason"]')!.textContent).toContain(sentence);
+    expect($('[data-testid="storage-error"]')!.textContent).toBe(error);
+    expect(panel.getAttribute('role')).toBe('alert');
+    expect(document.activeElement).toBe(panel);
+  });
+
+  it('offers on the recovery screen only what can work: no folder choice or diagnostics export in the browser', async () => {
+    await render(fakeStorage({ storageError: 'x', saveState: 'error', canChooseDirectory: false }).client, fakeDiagnostics());
+    const labels = () => [...container.querySelectorAll('[data-testid="storage-recovery"] button')].map((b) => b.textContent);
+    expect(labels()).toEqual(['Retry', 'Restore from JSON']);
+    expect($('[data-testid="storage-recovery"]')!.textContent).toContain('restore a backup file');
+    await act(async () => root!.unmount());
+    container.remove();
+
+    installFakeHost({});
+    await render(fakeStorage({ storageError: 'x', saveState: 'error' }).client, fakeDiagnostics());
+    expect(labels()).toEqual(['Retry', 'Restore from JSON', 'Choose new location', 'Export diagnostics']);
+  });
+
+  it('closes the search with Escape onto its button, announces an empty result and names its parts apart', async () => {
+    const event = { id: 'e1', date: '2026-12-14', start: '18:30', duration: 45, title: 'Evening walk', type: 'life' as const, note: '' };
+    await render(fakeStorage({}, { events: [event] }).client, fakeDiagnostics());
+    const toggle = container.querySelector('.search .icon-button') as HTMLButtonElement;
+    expect(toggle.getAttribute('aria-label')).toBe('Search');
+    await act(async () => toggle.click());
+    const field = container.querySelector('.search input') as HTMLInputElement;
+    expect(document.activeElement).toBe(field);
+    expect(toggle.getAttribute('aria-label')).toBe('Close search');
+    const status = container.querySelector('.search [role="status"]')!;
+    expect(status.textContent).toBe('');
+    await act(async () => setValue(field, 'nothing like it'));
+    expect(status.textContent).toBe('No matching events');
+    await act(async () => setValue(field, 'walk'));
+    expect(status.textContent).toBe('Search results: 1');
+    expect(container.querySelector('.search-results ul')!.getAttribute('aria-label')).toBe('Search results');
+    const result = container.querySelector('.search-results button') as HTMLButtonElement;
+    result.focus();
+    await act(async () => result.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(container.querySelector('.search input')).toBeNull();
+    expect(document.activeElement).toBe(toggle);
+    await act(async () => toggle.click());
+    const again = container.querySelector('.search input') as HTMLInputElement;
+    await act(async () => again.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(container.querySelector('.search input')).toBeNull();
+    expect(document.activeElement).toBe(toggle);
+  });
+
+  it.each([
+    ['Guest', 'Guest'],
+    ['  ', null],
+  ])('names both profile buttons by the shown name %j and describes them as editing it', async (name, label) => {
+    await render(fakeStorage({}, { profileName: name }).client, fakeDiagnostics());
+    for (const button of [$('[data-testid="profile-name"]')!, $('.top-bar .avatar')!]) {
+      expect(button.getAttribute('aria-label')).toBe(label);
+      expect(document.getElementById(button.getAttribute('aria-describedby')!)!.textContent).toBe('Edit your name');
+    }
+  });
+
+  it('leads with a skip link that moves focus to the main content', async () => {
+    await render(fakeStorage().client, fakeDiagnostics());
+    const link = container.querySelector('.app-frame > :first-child') as HTMLAnchorElement;
+    expect(link.textContent).toBe('Skip to main content');
+    await act(async () => link.click());
+    expect(document.activeElement).toBe(container.querySelector('main'));
+  });
+
+  it('shows the fatal screen as the main content with a level-one heading, focused, and no export outside the host', async () => {
+    container = document.createElement('div');
+    document.body.append(container);
+    root = createRoot(container);
+    const actions = { restart: vi.fn(), exportLogs: vi.fn(async () => true), record: vi.fn() };
+    await act(async () => root!.render(<FatalRecoveryScreen actions={actions} />));
+    const main = container.querySelector('main')!;
+    expect(main.querySelector('h1')!.textContent).toBe('The app ran into a problem');
+    expect(document.activeElement).toBe(main.querySelector('[role="alert"]'));
+    expect([...main.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Restart app']);
   });
 });
 

@@ -3,7 +3,8 @@ import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
-import { ContentArea, LoadingState } from './ContentArea';
+import { isInsideHost } from '../host/bridge';
+import { ContentArea, LoadingState, MAIN_CONTENT_ID } from './ContentArea';
 import { DialogLayer } from './DialogLayer';
 import { PAGES } from './pages';
 import { Sidebar } from './Sidebar';
@@ -18,9 +19,21 @@ export function App() {
   const { activePage, settingsPage } = useStore(navigation);
   useEdgeTriggeredRecords(stored.storageError, stored.saveState, diagnostics);
 
+  const { t } = useTranslation();
   const page = PAGES[activePage];
   return (
     <div className="app-frame">
+      <a
+        className="skip-link"
+        href={`#${MAIN_CONTENT_ID}`}
+        onClick={(event) => {
+          // Focus without touching the address, which the pages may use.
+          event.preventDefault();
+          document.getElementById(MAIN_CONTENT_ID)?.focus();
+        }}
+      >
+        {t('skipToContent')}
+      </a>
       <Sidebar />
       <div className="workspace">
         <TopBar />
@@ -30,10 +43,15 @@ export function App() {
           incidentVisible={diagnosis.incidentCount !== null}
           innerScroll={page.innerScroll?.(settingsPage) ?? false}
           recovery={{
-            onRetry: () => window.location.reload(),
+            onRetry: () => {
+              // Nothing of the user's is pending while the data cannot be
+              // loaded; the client's leave-page guard must not stop our own reload.
+              storage.dispose();
+              window.location.reload();
+            },
             onRestore: () => restoreFromRecovery(storage),
-            onChooseLocation: () => chooseNewLocation(storage),
-            onExportDiagnostics: () => void diagnostics.exportLogs(),
+            onChooseLocation: stored.canChooseDirectory ? () => chooseNewLocation(storage) : undefined,
+            onExportDiagnostics: isInsideHost() ? () => void diagnostics.exportLogs() : undefined,
           }}
           incident={{
             onExportDiagnostics: () => void diagnostics.exportLogs(),

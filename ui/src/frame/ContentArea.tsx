@@ -1,14 +1,22 @@
-import { useEffect, type ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Database, Leaf, TriangleAlert } from 'lucide-react';
 import { reportPageDrawn } from '../host/benchMark';
+import { RECOVERY_REASON_KEYS, recoveryReason } from './recoveryReason';
 
 type Props = {
   loaded: boolean;
   storageError: string;
   incidentVisible: boolean;
   innerScroll: boolean;
-  recovery: { onRetry: () => void; onRestore: () => void; onChooseLocation: () => void; onExportDiagnostics: () => void };
+  recovery: {
+    onRetry: () => void;
+    onRestore: () => void;
+    /** Absent where there is no folder to choose (browser mode). */
+    onChooseLocation?: () => void;
+    /** Absent where there are no diagnostics to export (browser mode). */
+    onExportDiagnostics?: () => void;
+  };
   incident: { onExportDiagnostics: () => void; onRestart: () => void; onDismiss: () => void };
   children: ReactNode;
 };
@@ -22,6 +30,58 @@ export function LoadingState({ text }: { text: string }) {
   );
 }
 
+export const MAIN_CONTENT_ID = 'main-content';
+
+// Shown instead of any page while the data cannot be loaded: it takes focus and
+// is announced, says in the user's language what went wrong and keeps the
+// host's own words below in small print.
+function StorageRecovery({ error, actions }: { error: string; actions: Props['recovery'] }) {
+  const { t } = useTranslation('settings');
+  const panel = useRef<HTMLElement>(null);
+  useEffect(() => panel.current?.focus(), []);
+  const canChooseFolder = actions.onChooseLocation !== undefined;
+  return (
+    <section
+      ref={panel}
+      tabIndex={-1}
+      role="alert"
+      className="recovery-panel"
+      aria-labelledby="storage-recovery-title"
+      data-testid="storage-recovery"
+    >
+      <header>
+        <Database size={24} aria-hidden />
+        <h2 id="storage-recovery-title">{t('storageUnavailable')}</h2>
+      </header>
+      <p className="recovery-reason" data-testid="storage-reason">
+        {t(RECOVERY_REASON_KEYS[recoveryReason(error)])}
+      </p>
+      <p>{t(canChooseFolder ? 'storageUnavailableCopy' : 'storageUnavailableCopyBrowser')}</p>
+      <p className="error-detail" data-testid="storage-error">
+        <small>{error}</small>
+      </p>
+      <div className="button-row">
+        <button type="button" className="button primary" onClick={actions.onRetry}>
+          {t('retry')}
+        </button>
+        <button type="button" className="button" onClick={actions.onRestore}>
+          {t('restoreJson')}
+        </button>
+        {actions.onChooseLocation && (
+          <button type="button" className="button" onClick={actions.onChooseLocation}>
+            {t('chooseNewLocation')}
+          </button>
+        )}
+        {actions.onExportDiagnostics && (
+          <button type="button" className="button" onClick={actions.onExportDiagnostics}>
+            {t('exportDiagnostics')}
+          </button>
+        )}
+      </div>
+    </section>
+  );
+}
+
 // Loading first, then the storage-recovery section instead of any page, then
 // the incident notice above the active page.
 export function ContentArea(props: Props) {
@@ -32,34 +92,11 @@ export function ContentArea(props: Props) {
     if (pageShown) reportPageDrawn();
   }, [pageShown]);
   return (
-    <main className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>
+    <main id={MAIN_CONTENT_ID} tabIndex={-1} className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>
       {!props.loaded ? (
         <LoadingState text={t('loadingSchedule', { ns: 'calendar' })} />
       ) : props.storageError ? (
-        <section className="recovery-panel" aria-labelledby="storage-recovery-title" data-testid="storage-recovery">
-          <header>
-            <Database size={24} aria-hidden />
-            <h2 id="storage-recovery-title">{t('storageUnavailable')}</h2>
-          </header>
-          <p>{t('storageUnavailableCopy')}</p>
-          <p className="error-detail" data-testid="storage-error">
-            <small>{props.storageError}</small>
-          </p>
-          <div className="button-row">
-            <button type="button" className="button primary" onClick={props.recovery.onRetry}>
-              {t('retry')}
-            </button>
-            <button type="button" className="button" onClick={props.recovery.onRestore}>
-              {t('restoreJson')}
-            </button>
-            <button type="button" className="button" onClick={props.recovery.onChooseLocation}>
-              {t('chooseNewLocation')}
-            </button>
-            <button type="button" className="button" onClick={props.recovery.onExportDiagnostics}>
-              {t('exportDiagnostics')}
-            </button>
-          </div>
-        </section>
+        <StorageRecovery error={props.storageError} actions={props.recovery} />
       ) : (
         <>
           {props.incidentVisible && (

@@ -7,6 +7,7 @@ import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import type { Page } from '../controllers/types';
 import { Logo } from './Logo';
+import { ProfileButton } from './ProfileButton';
 
 const NAV: { id: Exclude<Page, 'settings'>; ns: string; Icon: typeof CalendarDays }[] = [
   { id: 'calendar', ns: 'calendar', Icon: CalendarDays },
@@ -110,16 +111,15 @@ export function Sidebar() {
           {profileInitial(props.profileName, t('profileInitial'))}
         </span>
         <div>
-          <button
-            type="button"
+          <ProfileButton
             className="profile-name"
-            aria-label={t('editName', { ns: 'settings' })}
+            name={props.profileName}
             title={props.profileName}
             onClick={props.onEditProfile}
-            data-testid="profile-name"
+            testId="profile-name"
           >
             {props.profileName}
-          </button>
+          </ProfileButton>
           <div className="save-state" data-state={props.saveState} data-testid="save-state">
             {saveText}
           </div>

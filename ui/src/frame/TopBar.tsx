@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useMemo, useRef } from 'react';
+import { Fragment, useEffect, useId, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ChevronLeft, ChevronRight, Search, X } from 'lucide-react';
 import { searchEvents } from '@core/weekLayout';
@@ -7,6 +7,7 @@ import { useStore } from '../controllers/store';
 import type { SettingsPage } from '../controllers/types';
 import { FocusButton } from './FocusButton';
 import { pageTitle, settingsTitle } from './pages';
+import { ProfileButton } from './ProfileButton';
 import { profileInitial } from './Sidebar';
 
 const SETTINGS_PATH: Record<SettingsPage, SettingsPage[]> = {
@@ -66,19 +67,18 @@ export function TopBar() {
             </span>
           </div>
         )}
-        <h1>{t(heading.key, { ns: heading.ns })}</h1>
+        <h1 title={t(heading.key, { ns: heading.ns })}>{t(heading.key, { ns: heading.ns })}</h1>
       </div>
       <div className="top-bar-actions">
         <FocusButton guide="start-focus" />
         <SearchBox />
-        <button
-          type="button"
+        <ProfileButton
           className="avatar"
-          aria-label={t('editName', { ns: 'settings' })}
+          name={profileName}
           onClick={() => navigation.openProfile(storage.getSnapshot().data.profileName)}
         >
           {profileInitial(profileName, t('profileInitial'))}
-        </button>
+        </ProfileButton>
       </div>
     </header>
   );
@@ -91,12 +91,28 @@ function SearchBox() {
   const events = useStore(storage).data.events;
   const results = useMemo(() => (query.trim() === '' ? [] : searchEvents(events, query)), [events, query]);
   const input = useRef<HTMLInputElement>(null);
+  const toggle = useRef<HTMLButtonElement>(null);
+  const listId = useId();
   useEffect(() => {
     if (open) input.current?.focus();
   }, [open]);
 
+  // Escape anywhere in the search closes it and leaves focus on its button.
+  const onKeyDown = (event: React.KeyboardEvent) => {
+    if (event.key !== 'Escape' || !open) return;
+    event.stopPropagation();
+    search.toggle();
+    toggle.current?.focus();
+  };
+  const shown = open && query !== '';
+  const announcement = !shown
+    ? ''
+    : results.length === 0
+      ? t('noSearchResults')
+      : t('searchResultCount', { count: results.length });
+
   return (
-    <div className="search">
+    <div className="search" onKeyDown={onKeyDown}>
       {open && (
         <input
           ref={input}
@@ -104,28 +120,45 @@ function SearchBox() {
           value={query}
           placeholder={t('searchPlaceholder')}
           aria-label={t('search')}
+          aria-controls={shown ? listId : undefined}
           onChange={(event) => search.setQuery(event.target.value)}
-          onKeyDown={(event) => event.key === 'Escape' && search.toggle()}
         />
       )}
-      <button type="button" className="icon-button" aria-label={t('search')} aria-expanded={open} onClick={search.toggle}>
+      <button
+        ref={toggle}
+        type="button"
+        className="icon-button"
+        aria-label={open ? t('closeSearch') : t('search')}
+        aria-expanded={open}
+        onClick={search.toggle}
+      >
         {open ? <X size={16} aria-hidden /> : <Search size={16} aria-hidden />}
       </button>
-      {open && query !== '' && (
-        <ul className="search-results" aria-label={t('search')}>
-          {results.length === 0 && <li className="search-empty">{t('noSearchResults')}</li>}
-          {results.map((occurrence) => (
-            <li key={`${occurrence.sourceId}@${occurrence.occurrenceDate}`}>
-              <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
-                <span className="dot" data-type={occurrence.type} aria-hidden />
-                <span>{occurrence.title}</span>
-                <small className="figures">
-                  {occurrence.occurrenceDate} · {occurrence.start}
-                </small>
-              </button>
-            </li>
-          ))}
-        </ul>
+      {open && (
+        <p className="visually-hidden" role="status">
+          {announcement}
+        </p>
+      )}
+      {shown && (
+        <div className="search-results" id={listId}>
+          {results.length === 0 ? (
+            <p className="search-empty">{t('noSearchResults')}</p>
+          ) : (
+            <ul aria-label={t('searchResults')}>
+              {results.map((occurrence) => (
+                <li key={`${occurrence.sourceId}@${occurrence.occurrenceDate}`}>
+                  <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
+                    <span className="dot" data-type={occurrence.type} aria-hidden />
+                    <span>{occurrence.title}</span>
+                    <small className="figures">
+                      {occurrence.occurrenceDate} · {occurrence.start}
+                    </small>
+                  </button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </div>
       )}
     </div>
   );
