@@ -89,6 +89,9 @@ await run('a data file that is not JSON shows the recovery section and stays unt
     });
     const detail = await text(app.driver, 'storage-error');
     assert.match(detail, /数据文件不是有效的 JSON/);
+    // Explained in the window's language above the host's own words, with focus on the panel.
+    assert.match(await text(app.driver, 'storage-reason'), /^The data file is damaged/);
+    assert.equal(await app.driver.executeScript('return document.activeElement.dataset.testid'), 'storage-recovery');
     await shot(app.driver, 'storage-recovery');
     const focusButton = await app.driver.findElement(By.css('[data-guide="start-focus"]'));
     assert.equal(await focusButton.isEnabled(), false);
