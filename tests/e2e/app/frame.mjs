@@ -6,7 +6,7 @@ import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
-import { startDesktop } from '../lib/desktop.mjs';
+import { dismissWelcome, startDesktop } from '../lib/desktop.mjs';
 
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 
@@ -61,6 +61,7 @@ await run('first start autosaves, a rename reaches the file and survives a resta
     assert.equal(first.data.appData.profileName, 'Guest');
 
     await shot(app.driver, 'frame-en');
+    await dismissWelcome(app.driver);
     await renameProfile(app.driver, 'Ada Lovelace');
     await waitFor(() => readPrimary(profile)?.data.appData.profileName === 'Ada Lovelace', {
       what: 'the rename in the file',

@@ -3,7 +3,7 @@
 // host, keeps its document in local storage, and a rename survives a reload.
 import assert from 'node:assert/strict';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
-import { startServer, startBrowser } from '../lib/browser.mjs';
+import { dismissWelcome, startServer, startBrowser } from '../lib/browser.mjs';
 
 const profile = makeProfile();
 const server = await startServer(profile);
@@ -36,6 +36,7 @@ try {
   const envelope = JSON.parse(stored);
   assert.deepEqual(Object.keys(envelope), ['formatVersion', 'appVersion', 'documentType', 'savedAt', 'revision', 'data']);
 
+  await dismissWelcome(page);
   await page.getByTestId('profile-name').click();
   const field = page.getByLabel('Content');
   await field.fill('  Grace  ');

@@ -32,3 +32,11 @@ export async function startBrowser(profile) {
     ],
   });
 }
+
+// A first start opens on the guide's welcome; suites about other things leave
+// it with "Not now".
+export async function dismissWelcome(page) {
+  const welcome = page.getByTestId('guide-welcome');
+  await welcome.locator('.link-button').click();
+  await welcome.waitFor({ state: 'detached' });
+}

@@ -105,3 +105,17 @@ export async function invoke(driver, name, args = {}) {
   );
   return outcome;
 }
+
+// A first start opens on the guide's welcome; suites about other things leave
+// it with "Not now".
+export async function dismissWelcome(driver) {
+  const { By } = await import('selenium-webdriver');
+  const notNow = await waitFor(
+    async () => (await driver.findElements(By.css('[data-testid="guide-welcome"] .link-button')))[0],
+    { what: 'the guide welcome' },
+  );
+  await notNow.click();
+  await waitFor(async () => (await driver.findElements(By.css('[data-testid="guide-welcome"]'))).length === 0, {
+    what: 'the welcome to close',
+  });
+}

@@ -109,6 +109,22 @@ export function CoachMark({ step, index, count, onNext, onSkip, onExit }: Props)
     return () => window.removeEventListener('keydown', onKeyDown, true);
   }, []);
 
+  // Keyboard users land where the step wants them: on the highlighted element
+  // for an action step (unless focus is already inside it, as in a form), or
+  // on the card's Next button.
+  const card = useRef<HTMLElement>(null);
+  const found = measured !== null;
+  useEffect(() => {
+    if (!found) return;
+    if (!step.actionLabelKey) {
+      card.current?.querySelector<HTMLElement>('.button.primary')?.focus();
+      return;
+    }
+    const element = findTarget(step.target);
+    if (!element || element.contains(document.activeElement)) return;
+    if (element.matches('button, a[href], input, select, textarea, [tabindex]')) element.focus();
+  }, [found, step]);
+
   if (measured === null) {
     return (
       <p className="guide-locating" role="status" data-testid="guide-locating">
@@ -137,6 +153,7 @@ export function CoachMark({ step, index, count, onNext, onSkip, onExit }: Props)
         data-testid="guide-ring"
       />
       <section
+        ref={card}
         className="guide-card"
         role="dialog"
         aria-labelledby={titleId}

@@ -1,6 +1,8 @@
+import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Check, ChevronRight, Compass, X } from 'lucide-react';
 import { summarizeGuideRun, type GuideDefinition, type GuideRun, type TaskStatus } from '@core/guide';
+import { openDialogCount } from '../frame/dialogStack';
 
 const STATUS_KEY: Record<TaskStatus, string> = {
   not_started: 'notStarted',
@@ -15,8 +17,17 @@ export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
   const { t } = useTranslation('guides');
   const summary = summarizeGuideRun(run, definition);
   const allHandled = summary.handled === summary.total;
+  const panel = useRef<HTMLElement>(null);
+
+  // The checklist appears when the guide starts or a task ends: take a
+  // keyboard user to the next task, unless a dialog holds the focus.
+  useEffect(() => {
+    if (openDialogCount() > 0) return;
+    const next = panel.current?.querySelector<HTMLElement>('.guide-tasks button:not([data-status="completed"]):not([data-status="skipped"])');
+    next?.focus();
+  }, []);
   return (
-    <section className="guide-checklist" aria-label={t('taskListLabel')} data-testid="guide-checklist">
+    <section ref={panel} className="guide-checklist" aria-label={t('taskListLabel')} data-testid="guide-checklist">
       <div className="guide-checklist-header">
         <Compass size={18} aria-hidden />
         <div>
