@@ -1,3 +1,5 @@
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
 #include "commands/dispatcher.h"
@@ -184,6 +186,31 @@ TEST(ExportsPng, WriteFailures) {
   EXPECT_TRUE(error_of(f.call("save_png_file", args)).starts_with("无法写入图片文件: "));
   f.platform.answer(DialogChoice::non_local("sftp://server/week.png"));
   EXPECT_TRUE(error_of(f.call("save_png_file", args)).starts_with("无法读取所选文件路径: "));
+}
+
+// A picture replaced on a disk that fills up mid-write stays whole. Mounting
+// needs privileges; without them the case is skipped, not passed.
+TEST(ExportsPng, FullDiskKeepsTheEarlierPicture) {
+  Fixture f;
+  const fs::path folder = f.temp.path() / "full";
+  fs::create_directories(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const fs::path target = folder / "week.png";
+  const std::string earlier = "\x89PNG earlier picture";
+  spit(target, earlier);
+  spit(folder / "filler", std::string(40 * 1024, 'x'));
+
+  f.platform.answer(DialogChoice::local(target));
+  auto saved = f.call("save_png_file", {{"defaultFileName", "week.png"}, {"bytes", std::vector<int>(32 * 1024, 7)}});
+  const std::string kept = slurp(target);
+  const bool leftover = fs::exists(folder / data_files::kTemporaryFileName);
+  ::umount2(folder.c_str(), MNT_DETACH);
+
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(saved.error().starts_with("无法写入图片文件: ")) << saved.error();
+  EXPECT_EQ(saved.error().find("数据"), std::string::npos) << saved.error();
+  EXPECT_EQ(kept, earlier);
+  EXPECT_FALSE(leftover);
 }
 
 TEST(ExportsPng, BadBytesAreRefusedBeforeTheDialog) {
