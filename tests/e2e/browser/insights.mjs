@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startServer, startBrowser } from '../lib/browser.mjs';
+import { assertAccessible } from '../lib/a11y.mjs';
 import { NOW, TIME_ZONE, envelope, insightsData } from '../lib/insightsFixture.mjs';
 
 const STORAGE_KEY = 'wendmoor-complete-data';
@@ -86,6 +87,7 @@ try {
   for (const selector of ['[data-guide=focus-insight]', '[data-guide=life-insight]', '[data-guide=whitespace-insight]'])
     assert.equal(await page.locator(selector).count(), 1, selector);
   await page.screenshot({ path: path.join(shots, 'insights-1-week.png'), fullPage: true });
+  await assertAccessible(page, 'insights, one week, English', { include: '[data-testid="page-insights"]' });
 
   // A drill-down by date: the empty space above Wednesday's (focus-free) column.
   const chart = await page.getByTestId('focus-chart').boundingBox();
@@ -133,6 +135,7 @@ try {
   await page.locator('#detail-title', { hasText: 'Records for selected week' }).waitFor();
   assert.equal(await rowCount(page), 20);
   await page.screenshot({ path: path.join(shots, 'insights-12-weeks.png'), fullPage: true });
+  await assertAccessible(page, 'insights, twelve weeks with a week selected, English', { include: '[data-testid="page-insights"]' });
 
   // An empty week: thirteen weeks back (before every series began).
   await page.getByRole('group', { name: 'Review range' }).getByRole('button', { name: 'This week' }).click();
@@ -145,6 +148,7 @@ try {
   assert.match(await page.locator('[data-guide=whitespace-insight]').innerText(), /No focus sessions yet/);
   assert.equal(await page.getByTestId('detail-list').innerText(), 'No matching records in this selection.');
   await page.screenshot({ path: path.join(shots, 'insights-empty.png'), fullPage: true });
+  await assertAccessible(page, 'insights, an empty week, English', { include: '[data-testid="page-insights"]' });
 
   // The share dialog of the empty week: nothing to share until a line is written.
   await page.getByRole('button', { name: 'Share this week' }).click();
@@ -172,6 +176,7 @@ try {
     await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
     await dialog.screenshot({ path: path.join(shots, `share-${theme.toLowerCase().replace(' ', '-')}.png`) });
   }
+  await assertAccessible(page, 'share dialog, English', { include: '[data-testid="share-dialog"]' });
   const card = dialog.getByTestId('share-card');
   const label = await card.getAttribute('aria-label');
   assert.match(label, /As of Wed/);
@@ -241,10 +246,26 @@ try {
   await dialog.getByRole('button', { name: '保存图片' }).waitFor();
   await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
   await dialog.screenshot({ path: path.join(shots, 'share-calm-zh.png') });
+  await assertAccessible(page, 'share dialog, Chinese card', { include: '[data-testid="share-dialog"]' });
 
   assert.deepEqual(await page.evaluate(() => window.__violations), [], 'no content-security violation');
   assert.deepEqual(problems, [], 'no console error');
   await context.close();
+
+  // ---- Chinese: the page's texts and labels --------------------------------------------
+  {
+    const { context: zhContext, page: zh, problems: zhProblems } = await openPage('zh-CN');
+    await zh.locator('.nav-list li:nth-child(3) button').click();
+    await zh.locator('[data-testid=focus-chart] .recharts-bar-rectangle').first().waitFor({ timeout: 30000 });
+    assert.equal(await zh.getByTestId('insights-range').innerText(), '5月11日 — 5月17日');
+    assert.deepEqual(await svgTexts(zh.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')), [
+      '周一', '周二', '周三', '周四', '周五', '周六', '周日',
+    ]);
+    await zh.screenshot({ path: path.join(shots, 'insights-1-week-zh.png'), fullPage: true });
+    await assertAccessible(zh, 'insights, one week, Chinese', { include: '[data-testid="page-insights"]' });
+    assert.deepEqual(zhProblems, [], 'no console error in Chinese');
+    await zhContext.close();
+  }
   console.log('insights browser test passed');
 } finally {
   await browser.close();
