@@ -85,7 +85,11 @@ async function run(language) {
     await driver.findElement(By.css(`textarea`)).sendKeys(language === 'en' ? 'Slow mornings, long walks.' : '慢慢的早晨，长长的散步。');
     await driver.wait(until.elementLocated(By.css('[data-testid=share-card][data-drawn=true]')), 60000);
     const card = await driver.findElement(By.css('[data-testid=share-card]'));
-    const preview = await card.takeScreenshot();
+    // Typing scrolled the dialog to the text area; the whole preview must be in view.
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', card);
+    // The window's picture, cut to the card below (an element screenshot of
+    // the fixed dialog comes out shifted in this driver).
+    const preview = await driver.takeScreenshot();
 
     const target = path.join(profile.root, `week-${language}.png`);
     await driver.findElement(By.xpath(`//button[normalize-space(.)="${texts.save}"]`)).click();
@@ -100,13 +104,16 @@ async function run(language) {
     const check = await driver.executeAsyncScript(
       `const [exported, shown, done] = arguments;
        const load = async (base64) => { const image = new Image(); image.src = 'data:image/png;base64,' + base64; await image.decode(); return image; };
-       const pixels = (image) => {
+       const rect = document.querySelector('[data-testid=share-card]').getBoundingClientRect();
+       const pixels = (image, source) => {
          const canvas = document.createElement('canvas'); canvas.width = 432; canvas.height = 540;
-         const ctx = canvas.getContext('2d'); ctx.drawImage(image, 0, 0, 432, 540);
+         const ctx = canvas.getContext('2d');
+         if (source) ctx.drawImage(image, ...source, 0, 0, 432, 540); else ctx.drawImage(image, 0, 0, 432, 540);
          return ctx.getImageData(0, 0, 432, 540).data;
        };
        Promise.all([load(exported), load(shown)]).then(([a, b]) => {
-         const [pa, pb] = [pixels(a), pixels(b)];
+         const scale = b.naturalWidth / window.innerWidth;
+         const [pa, pb] = [pixels(a), pixels(b, [rect.left * scale, rect.top * scale, rect.width * scale, rect.height * scale])];
          const colours = new Set();
          let sum = 0, far = 0;
          for (let i = 0; i < pa.length; i += 4) {
@@ -120,13 +127,13 @@ async function run(language) {
       preview,
     );
     console.log(`${language}: ${check.colours} colours; against the preview: mean difference ${check.mean?.toFixed(2)}/255, ${(check.far * 100).toFixed(2)} % far apart`);
+    if (shots) {
+      copyFileSync(target, path.join(shots, `app-share-export-${language}.png`));
+      writeFileSync(path.join(shots, `app-share-window-${language}.png`), Buffer.from(preview, 'base64'));
+    }
     assert.equal(check.error, undefined);
     assert.ok(check.colours > 1000, 'the picture is not blank or one colour');
     assert.ok(check.mean < 6 && check.far < 0.02, 'the saved picture matches the preview');
-    if (shots) {
-      copyFileSync(target, path.join(shots, `app-share-export-${language}.png`));
-      writeFileSync(path.join(shots, `app-share-preview-${language}.png`), Buffer.from(preview, 'base64'));
-    }
   } finally {
     await app.close();
     profile.remove();
