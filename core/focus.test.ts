@@ -4,8 +4,14 @@ import {
   focusButtonContent,
   focusDurationMinutes,
   focusElapsedMilliseconds,
+  focusLogDefaults,
   formatElapsed,
+  isLoggedFocusValid,
   isLongFocus,
+  isTimedFocusResultValid,
+  localDateTimeValue,
+  noonOfDateKey,
+  parseLocalDateTime,
   settleRunningFocus,
 } from './focus';
 import type { AppData, FocusSession } from './records';
@@ -124,5 +130,50 @@ describe('timed focus results', () => {
     const walk = { id: 'w', date: '2026-03-04', start: '10:40', duration: 30, title: 'Walk', type: 'health' as const, note: '' };
     expect(hasOverlap([walk], undefined, candidate!)).toBe(true);
     expect(hasOverlap([{ ...walk, start: '10:45' }], undefined, candidate!)).toBe(false);
+  });
+});
+
+describe('adjusting times in local date-and-time inputs', () => {
+  it('shows a timestamp by its local fields and reads the text back with seconds zero', () => {
+    const moment = local(2026, 3, 29, 23, 5, 42);
+    expect(localDateTimeValue(iso(moment))).toBe('2026-03-29T23:05');
+    expect(parseLocalDateTime('2026-03-29T23:05')).toBe(iso(local(2026, 3, 29, 23, 5, 0)));
+    expect(parseLocalDateTime(localDateTimeValue(iso(local(2026, 1, 1, 0, 0))))).toBe(iso(local(2026, 1, 1, 0, 0)));
+  });
+
+  it.each(['', '2026-03-04', '2026-02-30T10:00', '2026-13-01T10:00', '2026-03-04T24:00', '2026-03-04T10:60', 'soon', '2026-3-4T9:00'])(
+    '%j is not a date and time',
+    (text) => {
+      expect(parseLocalDateTime(text)).toBeUndefined();
+    },
+  );
+
+  it('an unreadable timestamp shows an empty input', () => {
+    expect(localDateTimeValue('nonsense')).toBe('');
+  });
+});
+
+describe('minutes of focus records', () => {
+  it.each([
+    ['a logged 15 minutes', () => isLoggedFocusValid({ title: 'x', duration: 15 }), true],
+    ['a logged 14 minutes', () => isLoggedFocusValid({ title: 'x', duration: 14 }), false],
+    ['a logged blank title', () => isLoggedFocusValid({ title: ' ', duration: 45 }), false],
+    ['logged pasted digits (Infinity)', () => isLoggedFocusValid({ title: 'x', duration: Number('9'.repeat(400)) }), false],
+    ['logged 2^53 minutes', () => isLoggedFocusValid({ title: 'x', duration: 2 ** 53 }), false],
+    ['a timed 1 minute', () => isTimedFocusResultValid({ title: 'x', durationMinutes: 1 }), true],
+    ['a timed 0 minutes', () => isTimedFocusResultValid({ title: 'x', durationMinutes: 0 }), false],
+    ['a timed Infinity', () => isTimedFocusResultValid({ title: 'x', durationMinutes: Infinity }), false],
+  ])('%s', (_name, check, valid) => {
+    expect(check()).toBe(valid);
+  });
+
+  it('the log form starts today at the current hour with 45 minutes', () => {
+    expect(focusLogDefaults(local(2026, 3, 4, 16, 47), 'Deep focus')).toEqual({
+      title: 'Deep focus',
+      date: '2026-03-04',
+      start: '16:00',
+      duration: 45,
+    });
+    expect(noonOfDateKey('2026-03-29')).toEqual(local(2026, 3, 29, 12, 0));
   });
 });

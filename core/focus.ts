@@ -2,7 +2,7 @@
 // keeps counting from `startedAt` across restarts; "now" always comes in as
 // an argument.
 
-import { timestampToDateKey, timestampToTime } from './dates';
+import { parseDateKey, timestampToDateKey, timestampToTime, toDateKey } from './dates';
 import type { AppData, CalendarEvent, FocusSession, Timestamp } from './records';
 
 /** Sessions this long or longer get the "you may have forgotten to stop" warning. */
@@ -96,4 +96,65 @@ export function checkTimedFocus(startedAt: Timestamp, endedAt: Timestamp): Timed
     check.candidate = { date: timestampToDateKey(startedAt), start: timestampToTime(startedAt), duration: durationMinutes };
   }
   return check;
+}
+
+/**
+ * Whole minutes usable in a focus record. Pasting hundreds of digits gives
+ * Infinity, which JSON writes as null, and the next start would refuse the
+ * whole document; so anything but a safe integer is refused here.
+ */
+export function isWholeMinutes(minutes: number): boolean {
+  return Number.isSafeInteger(minutes);
+}
+
+/** Shortest stretch the log form records, in minutes. */
+export const MIN_LOGGED_FOCUS_MINUTES = 15;
+
+export function isLoggedFocusValid(form: { title: string; duration: number }): boolean {
+  return form.title.trim() !== '' && isWholeMinutes(form.duration) && form.duration >= MIN_LOGGED_FOCUS_MINUTES;
+}
+
+export function isTimedFocusResultValid(result: { title: string; durationMinutes: number }): boolean {
+  return result.title.trim() !== '' && isWholeMinutes(result.durationMinutes) && result.durationMinutes >= 1;
+}
+
+/**
+ * The value of a local date-and-time input (YYYY-MM-DDTHH:MM) for a
+ * timestamp, built from local fields: an ISO text would show UTC.
+ */
+export function localDateTimeValue(timestamp: Timestamp): string {
+  const date = new Date(timestamp);
+  if (!Number.isFinite(date.getTime())) return '';
+  return `${timestampToDateKey(timestamp)}T${timestampToTime(timestamp)}`;
+}
+
+const LOCAL_DATE_TIME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::\d{2}(?:\.\d+)?)?$/;
+
+/**
+ * The instant of a local date-and-time input, read field by field with the
+ * seconds set to zero; undefined for text that is not a real date and time.
+ */
+export function parseLocalDateTime(value: string): Timestamp | undefined {
+  const match = LOCAL_DATE_TIME.exec(value.trim());
+  if (match === null) return undefined;
+  const [year, month, day, hour, minute] = match.slice(1).map(Number) as [number, number, number, number, number];
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return undefined;
+  const date = new Date(2000, 0, 1, hour, minute, 0, 0);
+  date.setFullYear(year, month - 1, day);
+  date.setHours(hour, minute, 0, 0);
+  // 31 February rolls into March: not a date the user meant.
+  if (date.getFullYear() !== year || date.getMonth() !== month - 1 || date.getDate() !== day) return undefined;
+  return date.toISOString();
+}
+
+/** Local noon of a date key: where the anchor goes after a record is saved. */
+export function noonOfDateKey(key: string): Date {
+  const date = parseDateKey(key);
+  date.setHours(12, 0, 0, 0);
+  return date;
+}
+
+/** The log form's starting values: today, the current hour, 45 minutes. */
+export function focusLogDefaults(now: Date, title: string): { title: string; date: string; start: string; duration: number } {
+  return { title, date: toDateKey(now), start: `${String(now.getHours()).padStart(2, '0')}:00`, duration: 45 };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { activeProjects, archivedProjects, projectFocus, projectPalette, projectStats } from './projects';
+import { activeProjects, archivedProjects, projectDrawColor, projectFocus, projectMarkBackground, projectPalette, projectStats } from './projects';
 import type { CalendarEvent, Project } from './records';
 import { expandOccurrences } from './recurrence';
 import { hoursOneDecimal } from './rounding';
@@ -40,5 +40,21 @@ describe('project figures', () => {
     const projects = [project('a'), project('b', true), project('c'), project('d', true)];
     expect(activeProjects(projects).map((p) => p.id)).toEqual(['a', 'c']);
     expect(archivedProjects(projects).map((p) => p.id)).toEqual(['b', 'd']);
+  });
+});
+
+describe('colours a card draws with', () => {
+  it.each([
+    ['#aa8dba', '#aa8dba', '#aa8dba20'],
+    ['#ABCDEF', '#ABCDEF', '#ABCDEF20'],
+    ['#abc', projectPalette[0], `${projectPalette[0]}20`],
+    ['red', projectPalette[0], `${projectPalette[0]}20`],
+    ['#aa8dba20', projectPalette[0], `${projectPalette[0]}20`],
+    ['#12345g', projectPalette[0], `${projectPalette[0]}20`],
+    ['#123456;background:url(x)', projectPalette[0], `${projectPalette[0]}20`],
+    ['', projectPalette[0], `${projectPalette[0]}20`],
+  ])('stored %j draws %s with the mark %s', (stored, color, mark) => {
+    expect(projectDrawColor(stored)).toBe(color);
+    expect(projectMarkBackground(stored)).toBe(mark);
   });
 });

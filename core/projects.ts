@@ -43,3 +43,21 @@ export function activeProjects(projects: readonly Project[]): Project[] {
 export function archivedProjects(projects: readonly Project[]): Project[] {
   return projects.filter((p) => p.archived);
 }
+
+const HEX_COLOR = /^#[0-9a-fA-F]{6}$/;
+
+/**
+ * The colour a card draws with. A colour from a restored or hand-edited file
+ * is used only when it is "#" and six hex digits, so that appending an alpha
+ * pair still makes a colour; anything else draws in the first palette colour.
+ * The stored value itself is never changed.
+ */
+export function projectDrawColor(color: string): string {
+  return HEX_COLOR.test(color) ? color : projectPalette[0];
+}
+
+/** The mark's background: the drawing colour at about one-eighth opacity. */
+export function projectMarkBackground(color: string): string {
+  return `${projectDrawColor(color)}20`;
+}
+

@@ -101,6 +101,8 @@ export const en = {
     notLinked: 'Not linked',
     focusDefault: 'Deep focus',
     focusNote: '{{count}} minutes of deep focus',
+    focusNote_one: '{{count}} minute of deep focus',
+    focusNote_other: '{{count}} minutes of deep focus',
     recordThisFocus: 'Record this focus session',
     focusIntro: 'Only record work you have finished, so your schedule becomes a list of accomplishments.',
     newProject: 'New project',

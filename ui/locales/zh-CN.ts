@@ -102,6 +102,8 @@ export const zhCN: LocaleTable = {
     notLinked: '不关联',
     focusDefault: '深度专注',
     focusNote: '{{count}} 分钟深度专注',
+    focusNote_one: '{{count}} 分钟深度专注',
+    focusNote_other: '{{count}} 分钟深度专注',
     recordThisFocus: '记录这段专注',
     focusIntro: '只记录已经完成的工作，让日程变成一份成果清单。',
     newProject: '新建项目',

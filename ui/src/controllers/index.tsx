@@ -5,10 +5,12 @@ import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
 import { systemClock, type Clock } from './clock';
-import { createFocusController, type FocusController } from './focus';
+import { translate } from '../i18n';
+import { createFocusController, type FocusController, type LoggedFocus } from './focus';
 import { afterFocusOpened } from './guide';
 import { createGuideController, type GuideController } from './guideController';
 import { createNavigation, type Navigation } from './navigation';
+import { createProjectController, type ProjectController } from './projects';
 import { createSearch, type Search } from './search';
 
 export interface Controllers {
@@ -19,6 +21,7 @@ export interface Controllers {
   search: Search;
   eventEdit: EventEditController;
   focus: FocusController;
+  projects: ProjectController;
   guide: GuideController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
@@ -27,6 +30,8 @@ export interface Controllers {
 export interface FrameActions {
   /** A focus button: starts or opens focus; a new timed focus completes the guide's focus task. */
   openFocus(projectId?: string): boolean;
+  /** Save from the focus log form; a saved record completes the guide's focus task. */
+  saveLoggedFocus(record: LoggedFocus): boolean;
   /** A new life commitment from the week page; the guide moves on to the form. */
   newEvent(date: DateKey, start?: TimeOfDay, duration?: number): void;
   /** Save from the event editor; a newly created life commitment completes the guide's task. */
@@ -42,6 +47,8 @@ export interface ControllerOptions {
   clock?: Clock;
   guide?: GuideController;
   now?: Date;
+  /** The platform's yes/no box (window.confirm by default). */
+  confirm?: (message: string) => boolean;
 }
 
 // Built once at start-up, beside the two clients, never inside a render.
@@ -54,13 +61,31 @@ export function createControllers(options: ControllerOptions): Controllers {
     dispatch: (action) => storage.dispatch(action),
     getEvents: () => storage.getSnapshot().data.events,
   });
-  const focus = createFocusController(storage, clock);
+  const confirm = options.confirm ?? ((message: string) => window.confirm(message));
+  const focus = createFocusController({
+    storage,
+    clock,
+    setAnchor: navigation.setAnchor,
+    translate: (key, values) => translate(key, { ns: 'calendar', ...values }),
+    confirm,
+  });
+  const projects = createProjectController({
+    dispatch: (action) => storage.dispatch(action),
+    clock,
+    translate: (key, values) => translate(key, { ns: 'projects', ...values }),
+    confirm,
+  });
 
   const actions: FrameActions = {
     openFocus(projectId) {
       const started = focus.openFocusEntry(projectId);
       afterFocusOpened(guide, started);
       return started;
+    },
+    saveLoggedFocus(record) {
+      const saved = focus.saveLoggedFocus(record);
+      if (saved && guide.activeTask() === 'focus-record') guide.finishActiveTask('completed');
+      return saved;
     },
     newEvent(date, start, duration) {
       eventEdit.openLifeDraft(date, start, duration);
@@ -85,7 +110,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     },
   };
 
-  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, guide, actions };
+  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, actions };
 }
 
 const ControllersContext = createContext<Controllers | null>(null);

@@ -4,6 +4,13 @@ import { useStore } from '../controllers/store';
 import { EventEditorLayer, RecurrenceScopeLayer } from '../dialogs/EventDialogs';
 import { ProfileNameDialog } from '../dialogs/ProfileNameDialog';
 import { GuideLayer } from '../guide/GuideLayer';
+import {
+  FocusConfirmationLayer,
+  FocusLogLayer,
+  FocusTimerLayer,
+  PriorityEditorLayer,
+  ProjectEditorLayer,
+} from '../dialogs/focusLayers';
 import { DialogLayerIndex } from './dialogStack';
 
 function ProfileLayer() {
@@ -27,7 +34,17 @@ function ProfileLayer() {
 // only the top one. Order: event editor, recurrence scope, focus log form,
 // focus timer, focus confirmation, project editor, priority editor, profile
 // name, guide layer.
-export const DIALOG_LAYERS: ComponentType[] = [EventEditorLayer, RecurrenceScopeLayer, ProfileLayer, GuideLayer];
+export const DIALOG_LAYERS: ComponentType[] = [
+  EventEditorLayer,
+  RecurrenceScopeLayer,
+  FocusLogLayer,
+  FocusTimerLayer,
+  FocusConfirmationLayer,
+  ProjectEditorLayer,
+  PriorityEditorLayer,
+  ProfileLayer,
+  GuideLayer,
+];
 
 export function DialogLayer() {
   return (

@@ -3,16 +3,15 @@ import { Clock, Play } from 'lucide-react';
 import { focusButtonContent } from '@core/focus';
 import type { FocusSession } from '@core/records';
 import { useControllers } from '../controllers';
-import { useTickingNow } from '../controllers/clock';
 import { useStore } from '../controllers/store';
 import type { FocusStatus } from '../controllers/types';
 
-// What every focus button shows. The running time ticks here, in the only
-// component that shows it.
+// What every focus button shows. Only this component reads the focus clock,
+// so a running timer re-renders the buttons, not the whole frame.
 export function FocusButtonContent({ session }: { session: FocusSession | undefined }) {
   const { t } = useTranslation('calendar');
-  const { clock } = useControllers();
-  const now = useTickingNow(clock, session?.status === 'running');
+  const { focus } = useControllers();
+  const now = useStore(focus.ticker);
   const content = focusButtonContent(session, now);
   if (content.state === 'running') {
     return (
@@ -39,9 +38,16 @@ export function FocusButtonContent({ session }: { session: FocusSession | undefi
   );
 }
 
-type FocusButtonProps = { projectId?: string; className?: string; guide?: string; label?: string };
+type FocusButtonProps = {
+  projectId?: string;
+  className?: string;
+  guide?: string;
+  label?: string;
+  /** Id of an element that tells this button apart from others (a project card's name). */
+  describedBy?: string;
+};
 
-export function FocusButton({ projectId, className = 'focus-button', guide, label }: FocusButtonProps) {
+export function FocusButton({ projectId, className = 'focus-button', guide, label, describedBy }: FocusButtonProps) {
   const { storage, actions } = useControllers();
   const stored = useStore(storage);
   const session = stored.data.focusSession;
@@ -53,6 +59,7 @@ export function FocusButton({ projectId, className = 'focus-button', guide, labe
       data-status={status}
       data-guide={guide}
       aria-label={label}
+      aria-describedby={describedBy}
       disabled={!stored.loaded || stored.storageError !== ''}
       onClick={() => actions.openFocus(projectId)}
     >

@@ -1,0 +1,72 @@
+import { useId, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Target } from 'lucide-react';
+import type { Project, WeeklyPriority } from '@core/records';
+import { Dialog } from '../frame/Dialog';
+import { ProjectSelect } from './ProjectSelect';
+
+type Props = {
+  priority: WeeklyPriority;
+  projects: readonly Project[];
+  onSave: (priority: WeeklyPriority) => void;
+  onClose: () => void;
+};
+
+export function PriorityEditor({ priority, projects, onSave, onClose }: Props) {
+  const { t } = useTranslation('calendar');
+  const ids = { title: useId(), project: useId() };
+  const titleInput = useRef<HTMLInputElement>(null);
+  const linked = projects.find((p) => p.id === priority.projectId);
+  const [title, setTitle] = useState(priority.title);
+  const [projectId, setProjectId] = useState(linked?.id ?? '');
+  const canSave = title.trim() !== '';
+
+  return (
+    <Dialog
+      title={t('priorityModalTitle')}
+      description={t('priorityModalIntro')}
+      icon={<Target size={22} aria-hidden />}
+      closeLabel={t('close', { ns: 'common' })}
+      onClose={onClose}
+      initialFocus={titleInput}
+      className="focus-dialog"
+      testId="priority-editor"
+    >
+      <form
+        className="focus-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (!canSave) return;
+          const { projectId: _old, ...rest } = priority;
+          onSave({ ...rest, title: title.trim(), ...(projectId !== '' ? { projectId } : {}) });
+        }}
+      >
+        <div className="field">
+          <label htmlFor={ids.title}>{t('priorityContent')}</label>
+          <input
+            id={ids.title}
+            ref={titleInput}
+            className="text-input"
+            value={title}
+            autoComplete="off"
+            onChange={(event) => setTitle(event.target.value)}
+          />
+        </div>
+        <ProjectSelect
+          id={ids.project}
+          label={t('priorityProject')}
+          noneLabel={t('priorityNoProject')}
+          value={projectId}
+          onChange={setProjectId}
+          projects={projects}
+          keepArchivedId={linked?.archived ? linked.id : undefined}
+        />
+        <div className="dialog-actions">
+          <button type="submit" className="button primary" disabled={!canSave}>
+            {t('savePriority')}
+          </button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

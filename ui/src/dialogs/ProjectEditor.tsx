@@ -1,0 +1,86 @@
+import { useId, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Check, FolderOpen } from 'lucide-react';
+import { projectPalette } from '@core/projects';
+import type { Project } from '@core/records';
+import { Dialog } from '../frame/Dialog';
+
+type Props = {
+  /** The edited project; undefined for a new one. */
+  project?: Project;
+  onSave: (name: string, description: string, color: string) => void;
+  onClose: () => void;
+};
+
+export function ProjectEditor({ project, onSave, onClose }: Props) {
+  const { t } = useTranslation('projects');
+  const ids = { name: useId(), goal: useId(), color: useId() };
+  const nameInput = useRef<HTMLInputElement>(null);
+  const [name, setName] = useState(project?.name ?? '');
+  const [goal, setGoal] = useState(project?.description ?? '');
+  // A stored colour outside the palette stays until another swatch is chosen.
+  const [color, setColor] = useState<string>(project?.color ?? projectPalette[0]);
+  const canSave = name.trim() !== '';
+
+  return (
+    <Dialog
+      title={project ? t('editProject') : t('newProject')}
+      description={t('modalIntro')}
+      icon={<FolderOpen size={22} aria-hidden />}
+      closeLabel={t('close', { ns: 'common' })}
+      onClose={onClose}
+      initialFocus={nameInput}
+      className="focus-dialog"
+      testId="project-editor"
+    >
+      <form
+        className="focus-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (canSave) onSave(name.trim(), goal.trim(), color);
+        }}
+      >
+        <div className="field">
+          <label htmlFor={ids.name}>{t('projectName')}</label>
+          <input
+            id={ids.name}
+            ref={nameInput}
+            className="text-input"
+            value={name}
+            autoComplete="off"
+            onChange={(event) => setName(event.target.value)}
+          />
+        </div>
+        <div className="field">
+          <label htmlFor={ids.goal}>{t('projectGoal')}</label>
+          <textarea id={ids.goal} className="text-input" rows={3} value={goal} onChange={(event) => setGoal(event.target.value)} />
+        </div>
+        <div className="field" role="group" aria-labelledby={ids.color}>
+          <span id={ids.color} className="control-label">
+            {t('projectColor')}
+          </span>
+          <div className="swatches">
+            {projectPalette.map((swatch) => (
+              <button
+                key={swatch}
+                type="button"
+                className="swatch"
+                aria-label={t('chooseColor', { color: swatch })}
+                aria-pressed={color === swatch}
+                style={{ backgroundColor: swatch }}
+                onClick={() => setColor(swatch)}
+              >
+                {color === swatch && <Check size={14} aria-hidden />}
+              </button>
+            ))}
+          </div>
+        </div>
+        <div className="dialog-actions">
+          <button type="submit" className="button primary" disabled={!canSave}>
+            {t('saveProject')}
+          </button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

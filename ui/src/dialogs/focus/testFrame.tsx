@@ -1,0 +1,129 @@
+// A whole frame over in-memory clients, for the focus, project and priority
+// screen tests.
+import { act } from 'react';
+import { createRoot, type Root as ReactRoot } from 'react-dom/client';
+import { vi } from 'vitest';
+import { emptyGuideState } from '@core/guide';
+import { defaultAppData, type AppData } from '@core/records';
+import { reduceAppData, type ScheduleAction } from '@core/reducer';
+import type { DiagnosticsClient, DiagnosticsState } from '../../diagnostics/diagnosticsClient';
+import type { StorageClient, StorageState } from '../../storage';
+import { createControllers, type Controllers } from '../../controllers';
+import { Root } from '../../frame/Root';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageState> = {}) {
+  const appData = { ...defaultAppData('Guest'), ...data };
+  let state: StorageState = {
+    completeData: { appData, guideState: emptyGuideState(), languagePreference: 'system' },
+    data: appData,
+    guideState: emptyGuideState(),
+    languagePreference: 'system',
+    loaded: true,
+    saveState: 'saved',
+    saveConflict: false,
+    storageDirectory: '/data',
+    storageError: '',
+    languageSaveFailed: false,
+    initialGuidePresentation: null,
+    canChooseDirectory: true,
+    ...patch,
+  };
+  const listeners = new Set<() => void>();
+  const set = (next: Partial<StorageState>) => {
+    state = { ...state, ...next };
+    listeners.forEach((l) => l());
+  };
+  const client = {
+    subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
+    getSnapshot: () => state,
+    dispatch: vi.fn((action: ScheduleAction) => set({ data: reduceAppData(state.data, action) })),
+  } as unknown as StorageClient;
+  return { client, set, data: () => state.data };
+}
+
+function fakeDiagnostics(): DiagnosticsClient {
+  const state: DiagnosticsState = { loaded: true, enabled: true, incidentCount: null };
+  return {
+    subscribe: () => () => {},
+    getSnapshot: () => state,
+    record: vi.fn(),
+  } as unknown as DiagnosticsClient;
+}
+
+export interface TestFrame {
+  container: HTMLElement;
+  controllers: Controllers;
+  storage: ReturnType<typeof fakeStorage>;
+  clock: { now: () => number; set: (at: Date) => void };
+  confirm: ReturnType<typeof vi.fn>;
+  $: (selector: string) => HTMLElement | null;
+  button: (name: string) => HTMLButtonElement;
+  unmount: () => Promise<void>;
+}
+
+export async function renderFrame(data: Partial<AppData> = {}, at = new Date(2026, 2, 4, 9, 0)): Promise<TestFrame> {
+  const storage = fakeStorage(data);
+  let now = at.getTime();
+  const clock = { now: () => now, set: (moment: Date) => void (now = moment.getTime()) };
+  const confirm = vi.fn((_message: string) => true);
+  const container = document.createElement('div');
+  document.body.append(container);
+  const root: ReactRoot = createRoot(container);
+  const controllers = createControllers({ storage: storage.client, diagnostics: fakeDiagnostics(), clock, confirm, now: at });
+  await act(async () => root.render(<Root controllers={controllers} />));
+  const $ = (selector: string) => document.querySelector(selector) as HTMLElement | null;
+  // By accessible name: aria-label, else the text.
+  const button = (name: string) => {
+    const found = [...document.querySelectorAll('button')].find(
+      (b) => (b.getAttribute('aria-label') ?? b.textContent?.trim()) === name,
+    );
+    if (!found) throw new Error(`no button named ${name}`);
+    return found as HTMLButtonElement;
+  };
+  return {
+    container,
+    controllers,
+    storage,
+    clock,
+    confirm,
+    $,
+    button,
+    async unmount() {
+      controllers.focus.dispose();
+      await act(async () => root.unmount());
+      container.remove();
+    },
+  };
+}
+
+export async function click(element: HTMLElement) {
+  await act(async () => element.click());
+}
+
+// React listens for the native input event; set the value the way a user's
+// typing does.
+export async function typeInto(element: HTMLInputElement | HTMLTextAreaElement, value: string) {
+  const prototype = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(prototype, 'value')!.set!.call(element, value);
+    element.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+export async function choose(select: HTMLSelectElement, value: string) {
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!.call(select, value);
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+}
+
+/** The control labelled by a <label for> with this text inside the given root. */
+export function labelled<T extends HTMLElement>(root: ParentNode, text: string): T {
+  const label = [...root.querySelectorAll('label')].find((l) => l.textContent?.trim() === text);
+  if (!label) throw new Error(`no label ${text}`);
+  const control = document.getElementById(label.htmlFor);
+  if (!control) throw new Error(`label ${text} names nothing`);
+  return control as T;
+}
