@@ -13,8 +13,6 @@ export function WeekPage() {
   const { anchor } = useStore(navigation);
   const { query } = useStore(search);
   const session = data.focusSession;
-  // Logging past focus belongs to the focus controller; the button waits for it.
-  const logFocus = (focus as { openFocusDraft?: () => void }).openFocusDraft;
 
   return (
     <WeekScreen
@@ -27,9 +25,11 @@ export function WeekPage() {
       onEditOccurrence={eventEdit.openOccurrence}
       onDisplayRange={(calendarDisplay) => storage.dispatch({ type: 'calendar.display', calendarDisplay })}
       onFocus={() => actions.openFocus()}
-      onLogFocus={logFocus === undefined ? undefined : () => logFocus.call(focus)}
+      onLogFocus={focus.openFocusDraft}
       focusButton={<FocusButtonContent session={session} />}
       focusBusy={session !== undefined}
+      onEditPriority={eventEdit.editPriority}
+      onUpdatePriority={eventEdit.updatePriority}
     />
   );
 }

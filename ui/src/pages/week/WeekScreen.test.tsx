@@ -51,6 +51,8 @@ function Harness(props: Partial<WeekScreenProps> & { initialAnchor: Date }) {
       onLogFocus={() => {}}
       focusButton="Start focus"
       focusBusy={false}
+      onEditPriority={() => {}}
+      onUpdatePriority={() => {}}
       {...props}
       anchor={anchor}
       onAnchor={setAnchor}

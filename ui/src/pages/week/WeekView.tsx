@@ -2,7 +2,7 @@ import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Coffee } from 'lucide-react';
 import { addDays, toDateKey } from '@core/dates';
-import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay } from '@core/records';
+import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay, WeeklyPriority } from '@core/records';
 import { buildWeekView, type EventGroup } from '@core/weekLayout';
 import { OverlapChooser } from '../../dialogs/OverlapChooser';
 import { OutsideRangeRow } from './OutsideRangeRow';
@@ -25,6 +25,10 @@ export type WeekScreenProps = {
   onLogFocus: (() => void) | undefined;
   focusButton: ReactNode;
   focusBusy: boolean;
+  /** The priority card's edit button: the editor opens on the shown priority. */
+  onEditPriority: (priority: WeeklyPriority) => void;
+  /** The priority card's check: the priority with `completed` flipped. */
+  onUpdatePriority: (priority: WeeklyPriority) => void;
 };
 
 type Chooser = { title: string; occurrences: Occurrence[] };
@@ -100,6 +104,8 @@ export function WeekScreen(props: WeekScreenProps) {
               weekStartKey={view.weekStartKey}
               savedPriority={view.savedPriority}
               priorityStats={view.priorityStats}
+              onEdit={props.onEditPriority}
+              onUpdate={props.onUpdatePriority}
             />
           }
         />

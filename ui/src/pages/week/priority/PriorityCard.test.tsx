@@ -1,14 +1,8 @@
 // @vitest-environment happy-dom
-import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { computePriorityStats, savedPriority } from '@core/priority';
 import type { AppData, CalendarEvent, Project, WeeklyPriority } from '@core/records';
-import { ControllersProvider } from '../../../controllers';
-import { useStore } from '../../../controllers/store';
 import { applyLanguage, initLocalization } from '../../../i18n';
 import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../../dialogs/focus/testFrame';
-import { PriorityCard } from './PriorityCard';
 
 const WEEK = '2026-03-02';
 const ZH_DEFAULT = '选择本周最重要的一件事';
@@ -31,30 +25,12 @@ const focusOn = (id: string, date: string, duration: number, projectId = 'a'): C
   projectId,
 });
 
-// The card as the week page's rail gives it its figures.
-function CardOfWeek() {
-  const data = useStore(useFrame().controllers.storage).data;
-  const saved = savedPriority(data.priorities, WEEK);
-  return <PriorityCard weekStartKey={WEEK} savedPriority={saved} priorityStats={computePriorityStats(saved, data.projects, data.events)} />;
-}
-
 let frame: TestFrame | null = null;
-let cardRoot: Root | null = null;
-const useFrame = () => frame!;
 
+// The card as the week page's rail shows it, for the week of 4 March 2026.
 async function showCard(data: Partial<AppData>) {
   frame = await renderFrame(data);
-  const host = document.createElement('div');
-  document.body.append(host);
-  cardRoot = createRoot(host);
-  await act(async () =>
-    cardRoot!.render(
-      <ControllersProvider controllers={frame!.controllers}>
-        <CardOfWeek />
-      </ControllersProvider>,
-    ),
-  );
-  return document.querySelector<HTMLElement>('[data-testid="priority-card"]')!;
+  return card();
 }
 
 const card = () => document.querySelector<HTMLElement>('[data-testid="priority-card"]')!;
@@ -64,8 +40,6 @@ beforeAll(async () => {
 });
 
 afterEach(async () => {
-  await act(async () => cardRoot?.unmount());
-  cardRoot = null;
   await frame?.unmount();
   frame = null;
   await applyLanguage('en');

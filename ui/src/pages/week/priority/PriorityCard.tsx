@@ -3,20 +3,20 @@ import { Check, Pencil } from 'lucide-react';
 import { defaultPriority, priorityFigures, type PriorityStats } from '@core/priority';
 import { projectDrawColor } from '@core/projects';
 import type { DateKey, WeeklyPriority } from '@core/records';
-import { useControllers } from '../../../controllers';
 
 export type PriorityCardProps = {
   weekStartKey: DateKey;
   /** The week's stored priority; without one the card works on the unsaved default. */
   savedPriority?: WeeklyPriority;
   priorityStats: PriorityStats;
+  onEdit: (priority: WeeklyPriority) => void;
+  onUpdate: (priority: WeeklyPriority) => void;
 };
 
 // The week's one priority beside the grid, with the focus invested in its
 // project that week.
-export function PriorityCard({ weekStartKey, savedPriority, priorityStats }: PriorityCardProps) {
+export function PriorityCard({ weekStartKey, savedPriority, priorityStats, onEdit, onUpdate }: PriorityCardProps) {
   const { t } = useTranslation('calendar');
-  const { eventEdit } = useControllers();
   // Read in the language of the moment, so a default ticked off is stored in
   // the language the user sees.
   const priority = savedPriority ?? defaultPriority(weekStartKey, t('priorityDefault'));
@@ -37,7 +37,7 @@ export function PriorityCard({ weekStartKey, savedPriority, priorityStats }: Pri
             type="button"
             className="icon-button"
             aria-label={t('editPriority')}
-            onClick={() => eventEdit.editPriority(priority)}
+            onClick={() => onEdit(priority)}
           >
             <Pencil size={15} aria-hidden />
           </button>
@@ -46,7 +46,7 @@ export function PriorityCard({ weekStartKey, savedPriority, priorityStats }: Pri
             className="icon-button priority-check"
             aria-pressed={done}
             aria-label={done ? t('markPriorityOpen') : t('markPriorityDone')}
-            onClick={() => eventEdit.updatePriority({ ...priority, completed: !done })}
+            onClick={() => onUpdate({ ...priority, completed: !done })}
           >
             <Check size={16} aria-hidden />
           </button>
