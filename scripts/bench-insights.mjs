@@ -1,0 +1,69 @@
+// Insights on the ten-year dataset of the core benchmarks: the time from
+// pressing "Insights" on its first visit (its chunk not loaded yet) to the
+// frame painted with both charts drawn. A figure only; nothing passes or
+// fails. The dataset is larger than a browser's local storage holds, so this
+// drives the real app (WebKit) with the data in its data file, one fresh start
+// per run:
+//   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-insights.mjs [--runs N]   (after ./scripts/build)
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { runnerImport } from 'vite';
+import { By } from 'selenium-webdriver';
+import { makeProfile, waitFor } from '../tests/e2e/lib/profile.mjs';
+import { startDesktop } from '../tests/e2e/lib/desktop.mjs';
+import { envelope, guideDone } from '../tests/e2e/lib/weekFixture.mjs';
+
+const root = path.resolve(import.meta.dirname, '..');
+const runsAt = process.argv.indexOf('--runs');
+const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 5;
+
+const { heavyUser } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
+const text = JSON.stringify(envelope({ appData: heavyUser(), guideState: guideDone(), languagePreference: 'en' }), null, 2);
+
+const times = [];
+for (let run = 0; run < runs; run += 1) {
+  const profile = makeProfile('wendmoor-bench-');
+  mkdirSync(profile.dataFolder, { recursive: true });
+  writeFileSync(profile.primaryFile, text);
+  const app = await startDesktop(profile);
+  try {
+    const { driver } = app;
+    await driver.manage().setTimeouts({ script: 120000 });
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="week-grid"] [data-block]'))).length > 0, {
+      what: 'the week page with the ten-year data',
+      timeout: 180000,
+    });
+    // Measured once the start-up save has settled, so only the page's own work counts.
+    await waitFor(async () => (await driver.findElement(By.css('[data-testid="save-state"]')).getText()) === 'Saved locally', {
+      what: 'the start-up save to settle',
+      timeout: 180000,
+    });
+    times.push(
+      await driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const button = document.querySelector('.nav-list li:nth-child(3) button');
+         const drawn = () =>
+           document.querySelector('[data-testid=focus-chart] .recharts-bar-rectangle path, [data-testid=focus-chart-empty]') &&
+           document.querySelector('[data-testid=category-chart] .recharts-bar-rectangle path, [data-testid=category-chart-empty]');
+         const t0 = performance.now();
+         let page;
+         new MutationObserver((_, o) => {
+           if (page === undefined && document.querySelector('[data-testid=page-insights]')) page = performance.now() - t0;
+           if (!drawn()) return;
+           o.disconnect();
+           requestAnimationFrame(() => setTimeout(() => done([performance.now() - t0, page]), 0));
+         }).observe(document.body, { childList: true, subtree: true });
+         button.click();`,
+      ),
+    );
+  } finally {
+    await app.close();
+    profile.remove();
+  }
+}
+for (const [total, page] of times) console.log(`  page shown after ${page.toFixed(1)} ms, charts painted after ${total.toFixed(1)} ms`);
+const sorted = times.map(([total]) => total).sort((a, b) => a - b);
+console.log(
+  `"Insights" first visit to both charts painted (ten-year data, WebKit): median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
+    `min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)} (n=${sorted.length})`,
+);
