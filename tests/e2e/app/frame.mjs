@@ -151,6 +151,7 @@ await run('the legacy language slot shows the frame in Chinese', async (profile)
 await run('a change made just before closing is in the file after the close', async (profile) => {
   const app = await startDesktop(profile);
   await waitFor(() => readPrimary(profile), { what: 'the first autosave' });
+  await dismissWelcome(app.driver);
   await renameProfile(app.driver, 'Closing time');
   await app.close(); // at once, well inside the autosave delay
   assert.equal(readPrimary(profile).data.appData.profileName, 'Closing time');
