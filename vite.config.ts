@@ -2,6 +2,7 @@ import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
+import { licenseDataPlugin } from './scripts/licenses/vitePlugin.mjs';
 
 // Both engines that show the interface (WebKitGTK and Chromium) read WOFF2:
 // the WOFF copy of every font file would only make the program larger.
@@ -64,7 +65,7 @@ function initialSizeBudget(): Plugin {
 export default defineConfig({
   root: fileURLToPath(new URL('./ui', import.meta.url)),
   base: './',
-  plugins: [react(), initialSizeBudget()],
+  plugins: [react(), licenseDataPlugin(), initialSizeBudget()],
   resolve: {
     alias: { '@core': fileURLToPath(new URL('./core', import.meta.url)) },
   },

@@ -393,10 +393,14 @@ export const en = {
     operationFailed: 'The operation failed. Existing data was not changed.',
     restoreConfirm:
       'Restore the backup from {{date}} with {{events}} events, {{projects}} projects, and {{priorities}} priorities? Current data will be backed up and then completely replaced.',
+    restoreConfirmBrowser:
+      'Restore the backup from {{date}} with {{events}} events, {{projects}} projects, and {{priorities}} priorities? Current data will be completely replaced and no copy of it is kept. Export it first if you may need it.',
     restoreSuccess: 'All data was restored.',
     newerVersionError: 'This backup is from a newer version. Update the app first.',
     invalidBackupError: 'Restore failed: this is not valid Wendmoor data or the file is damaged.',
     locationChanged: 'Primary data was moved to the new location.',
+    locationChangedOldFileKept:
+      'The new location is now in use, but the old primary data file could not be deleted. You can remove it yourself.',
     existingDataConfirm:
       'The target folder already contains {{events}} events, {{projects}} projects, and {{priorities}} priorities. Use this existing data? Choose Cancel to decide whether to replace it.',
     replaceTargetConfirm:
@@ -405,6 +409,7 @@ export const en = {
     deleteDataConfirm:
       'Permanently delete {{events}} events, {{projects}} projects, {{priorities}} priorities, and app safety backups? Manually exported JSON files are not affected. This cannot be undone.',
     deleteSuccess: 'Saved data was permanently deleted.',
+    deleteSuccessLogsKept: 'Saved data was permanently deleted, but local diagnostic records could not be cleared.',
     alsoClearDiagnostics: 'Also clear local diagnostic records (recommended)',
     confirmDelete: 'Delete permanently',
     storageUnavailable: 'The data location is unavailable',

@@ -388,10 +388,13 @@ export const zhCN: LocaleTable = {
     operationFailed: '操作失败，现有数据未被更改。',
     restoreConfirm:
       '要恢复 {{date}} 的备份吗？其中有 {{events}} 个日程、{{projects}} 个项目和 {{priorities}} 个重点。当前数据会先备份，然后被完全替换。',
+    restoreConfirmBrowser:
+      '要恢复 {{date}} 的备份吗？其中有 {{events}} 个日程、{{projects}} 个项目和 {{priorities}} 个重点。当前数据会被完全替换，且不会保留副本。如果之后可能需要，请先导出。',
     restoreSuccess: '所有数据已恢复。',
     newerVersionError: '这份备份来自更新的版本，请先更新应用。',
     invalidBackupError: '恢复失败：这不是有效的 Wendmoor 数据，或文件已损坏。',
     locationChanged: '主数据已移动到新位置。',
+    locationChangedOldFileKept: '新位置已启用，但旧的主数据文件无法删除。你可以自行删除它。',
     existingDataConfirm:
       '目标文件夹中已有 {{events}} 个日程、{{projects}} 个项目和 {{priorities}} 个重点。要使用这些已有数据吗？选择“取消”后可决定是否替换它们。',
     replaceTargetConfirm: '要用当前数据替换目标文件夹中的已有数据吗？替换前会先创建一份安全备份。',
@@ -399,6 +402,7 @@ export const zhCN: LocaleTable = {
     deleteDataConfirm:
       '要永久删除 {{events}} 个日程、{{projects}} 个项目、{{priorities}} 个重点以及应用的安全备份吗？手动导出的 JSON 文件不受影响。此操作无法撤销。',
     deleteSuccess: '已保存的数据已被永久删除。',
+    deleteSuccessLogsKept: '已保存的数据已被永久删除，但本地诊断记录未能清除。',
     alsoClearDiagnostics: '同时清除本地诊断记录（推荐）',
     confirmDelete: '永久删除',
     storageUnavailable: '数据位置不可用',

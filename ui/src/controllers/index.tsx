@@ -4,6 +4,8 @@ import { toDateKey } from '@core/dates';
 import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
+import { translate } from '../i18n';
+import { createAboutController, type AboutController, type AboutOptions } from './about';
 import { systemClock, type Clock } from './clock';
 import { translate } from '../i18n';
 import { createFocusController, type FocusController, type LoggedFocus } from './focus';
@@ -12,6 +14,7 @@ import { createGuideController, type GuideController } from './guideController';
 import { createNavigation, type Navigation } from './navigation';
 import { createProjectController, type ProjectController } from './projects';
 import { createSearch, type Search } from './search';
+import { createSettingsController, type AskUser, type SettingsController } from './settings';
 
 export interface Controllers {
   storage: StorageClient;
@@ -23,6 +26,8 @@ export interface Controllers {
   focus: FocusController;
   projects: ProjectController;
   guide: GuideController;
+  settings: SettingsController;
+  about: AboutController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
 }
@@ -49,6 +54,10 @@ export interface ControllerOptions {
   now?: Date;
   /** The platform's yes/no box (window.confirm by default). */
   confirm?: (message: string) => boolean;
+  /** The yes/no question of the data actions; `confirm` by default. */
+  ask?: AskUser;
+  /** How the update check reaches the download server. */
+  fetch?: AboutOptions['fetch'];
 }
 
 // Built once at start-up, beside the two clients, never inside a render.
@@ -75,6 +84,14 @@ export function createControllers(options: ControllerOptions): Controllers {
     translate: (key, values) => translate(key, { ns: 'projects', ...values }),
     confirm,
   });
+  const settings = createSettingsController({
+    storage,
+    diagnostics,
+    guide,
+    ask: options.ask ?? confirm,
+    text: (key, values) => translate(key, { ns: 'settings', ...values }),
+  });
+  const about = createAboutController({ diagnostics, fetch: options.fetch });
 
   const actions: FrameActions = {
     openFocus(projectId) {
@@ -110,7 +127,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     },
   };
 
-  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, actions };
+  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, settings, about, actions };
 }
 
 const ControllersContext = createContext<Controllers | null>(null);

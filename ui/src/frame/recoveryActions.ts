@@ -1,36 +1,15 @@
+import { changeDataDirectory, restoreCompleteData } from '../controllers/settings';
 import { translate } from '../i18n';
 import type { StorageClient } from '../storage';
 
+const ask = (question: string) => window.confirm(question);
+const text = (key: string, values?: Record<string, unknown>) => translate(key, { ns: 'settings', ...values });
+
 // The storage-recovery screen reuses the settings flows without showing their messages.
 export function restoreFromRecovery(storage: StorageClient) {
-  storage
-    .restoreData((summary) =>
-      window.confirm(
-        translate('restoreConfirm', {
-          ns: 'settings',
-          date: new Date(summary.savedAt).toLocaleString(),
-          events: summary.events,
-          projects: summary.projects,
-          priorities: summary.priorities,
-        }),
-      ),
-    )
-    .catch(() => {});
+  restoreCompleteData(storage, ask, text).catch(() => {});
 }
 
 export function chooseNewLocation(storage: StorageClient) {
-  storage
-    .changeDirectory(
-      (summary) =>
-        window.confirm(
-          translate('existingDataConfirm', {
-            ns: 'settings',
-            events: summary.events,
-            projects: summary.projects,
-            priorities: summary.priorities,
-          }),
-        ),
-      () => window.confirm(translate('replaceTargetConfirm', { ns: 'settings' })),
-    )
-    .catch(() => {});
+  changeDataDirectory(storage, ask, text).catch(() => {});
 }

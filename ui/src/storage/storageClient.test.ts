@@ -7,7 +7,7 @@ import { defaultAppData } from '../../../core/records';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
 import { installExitFlush } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
-import { AUTOSAVE_DELAY_MS, createStorageClient, isRevisionConflict } from './storageClient';
+import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient, isRevisionConflict } from './storageClient';
 
 interface SaveCall {
   envelope: DocumentEnvelope;
@@ -498,6 +498,25 @@ describe('language switch', () => {
   });
 });
 
+describe('restore', () => {
+  it('reports a restore whose language mirror failed as done, with the language-save failure shown', async () => {
+    const fake = fakeAdapter({ document: createEnvelope(completeData()) });
+    const { client } = start(fake);
+    await client.ready;
+    const backup = createEnvelope(completeData({ profileName: 'Restored' }, 'zh-CN'), 'backup');
+    fake.adapter.chooseRestore.mockResolvedValueOnce(backup);
+    fake.adapter.writeLegacyLanguage.mockRejectedValueOnce('store write failed');
+    expect(await client.restoreData(() => true)).toBe(true);
+    expect(client.getSnapshot()).toMatchObject({
+      languageSaveFailed: true,
+      languagePreference: 'zh-CN',
+      saveState: 'saved',
+    });
+    expect(client.getSnapshot().data.profileName).toBe('Restored');
+    expect(fake.state.stored!.documentType).toBe('primary');
+  });
+});
+
 describe('changing the data folder', () => {
   async function withSelection(selection: DirectorySelection, loadFails = false) {
     const fake = fakeAdapter({ document: createEnvelope(completeData()), directories: true });
@@ -553,6 +572,37 @@ describe('changing the data folder', () => {
     expect(confirmReplace).not.toHaveBeenCalled();
     expect(fake.directories.moveDirectory).not.toHaveBeenCalled();
     expect(fake.directories.cancelDirectorySelection.mock.calls).toEqual([[4], [5]]);
+  });
+
+  it.each([
+    ['an empty folder', null, 'moveDirectory'],
+    ['a folder with data, adopted', createEnvelope(completeData({ profileName: 'Found' })), 'activateDirectory'],
+  ] as const)(
+    'finishes the switch to %s when only the old primary file could not be deleted',
+    async (_name, document, operation) => {
+      const { fake, client } = await withSelection({ selectionId: 6, directory: '/new', document });
+      fake.directories[operation].mockImplementationOnce(async (_id: number, envelope?: DocumentEnvelope) => {
+        if (envelope) fake.state.stored = envelope;
+        throw '新位置已启用，但无法删除旧主数据文件: Permission denied (os error 13)';
+      });
+      await expect(client.changeDirectory(() => true, () => true)).rejects.toThrow(OLD_PRIMARY_FILE_KEPT);
+      expect(client.getSnapshot().storageDirectory).toBe('/new');
+      expect(fake.directories.cancelDirectorySelection).not.toHaveBeenCalled();
+      if (document) fake.state.stored = document;
+      // The next save names the revision now in the new folder: no false conflict.
+      client.dispatch(rename('After the move'));
+      await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+      expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', saveConflict: false });
+    },
+  );
+
+  it('leaves the old folder in use when the move itself fails', async () => {
+    const { fake, client } = await withSelection({ selectionId: 7, directory: '/new', document: null });
+    fake.directories.moveDirectory.mockRejectedValueOnce('无法写入临时数据文件: No space left on device (os error 28)');
+    await expect(client.changeDirectory(() => true, () => true)).rejects.toBe(
+      '无法写入临时数据文件: No space left on device (os error 28)',
+    );
+    expect(client.getSnapshot().storageDirectory).toBe('/data');
   });
 
   it('answers "cancelled" without directory support', async () => {

@@ -38,6 +38,19 @@ export const AUTOSAVE_DELAY_MS = 250;
 /** Message of the refusal to save or move data that was never loaded. */
 export const STORAGE_UNAVAILABLE = 'storage-unavailable';
 
+/**
+ * Message of a folder change that happened although the old folder's primary
+ * file could not be deleted: the new folder is in use.
+ */
+export const OLD_PRIMARY_FILE_KEPT = 'old-primary-file-kept';
+
+// The host's words when the new folder was recorded but the old file stayed.
+const OLD_PRIMARY_NOT_DELETED = '新位置已启用，但无法删除旧主数据文件';
+
+function oldPrimaryKept(error: unknown): boolean {
+  return errorText(error).startsWith(OLD_PRIMARY_NOT_DELETED);
+}
+
 export interface StorageState {
   completeData: CompleteData;
   /** The appData of completeData. */
@@ -366,9 +379,16 @@ class StorageClientImpl implements StorageClient {
       guideState: ensureGuideRun(envelope.data.guideState, GETTING_STARTED_GUIDE, welcomed),
     };
     this.install(completeData, envelope.revision);
-    await this.applyLanguage(completeData.languagePreference);
-    await this.adapter.writeLegacyLanguage(completeData.languagePreference);
-    this.finishInstall(completeData, { saveConflict: false, storageError: '' });
+    await this.applyLanguageQuietly(completeData.languagePreference);
+    // The data is installed by now: a failed mirror of the language is shown
+    // as for a language change, not as a failure of the whole adoption.
+    let languageSaveFailed = false;
+    try {
+      await this.adapter.writeLegacyLanguage(completeData.languagePreference);
+    } catch {
+      languageSaveFailed = true;
+    }
+    this.finishInstall(completeData, { saveConflict: false, storageError: '', languageSaveFailed });
   };
 
   reset = async (): Promise<void> => {
@@ -453,9 +473,16 @@ class StorageClientImpl implements StorageClient {
       if (await confirmAdopt(summarizeEnvelope(document))) {
         this.cancelTimer();
         handedOver = true;
-        await this.queue.run(() => adapter.activateDirectory(selectionId));
+        let kept = false;
+        await this.queue.run(() =>
+          adapter.activateDirectory(selectionId).catch((error: unknown) => {
+            if (!oldPrimaryKept(error)) throw error;
+            kept = true;
+          }),
+        );
         this.update({ storageDirectory: directory });
         await this.adoptDocument(document);
+        if (kept) throw new Error(OLD_PRIMARY_FILE_KEPT);
         return 'adopted';
       }
       if (placeholderOnly || !(await confirmReplace())) return 'cancelled';
@@ -472,11 +499,18 @@ class StorageClientImpl implements StorageClient {
     if (!hasDirectoryOperations(adapter)) throw new Error(STORAGE_UNAVAILABLE);
     const envelope = createEnvelope(this.state.completeData, 'primary');
     // In the save queue, so that no save to the old folder runs beside the move.
+    let kept = false;
     await this.queue.run(async () => {
-      await adapter.moveDirectory(selectionId, envelope, replace);
+      try {
+        await adapter.moveDirectory(selectionId, envelope, replace);
+      } catch (error) {
+        if (!oldPrimaryKept(error)) throw error;
+        kept = true;
+      }
       this.lastRevision = envelope.revision;
     });
     this.update({ storageDirectory: directory });
+    if (kept) throw new Error(OLD_PRIMARY_FILE_KEPT);
   }
 
   // --- leaving the page ----------------------------------------------------------------

@@ -1,0 +1,67 @@
+import { useId } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { LanguagePreference } from '@core/records';
+import { useControllers } from '../../controllers';
+import { useStore } from '../../controllers/store';
+import type { StorageState } from '../../storage';
+import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
+
+export function dataStatusKey(stored: Pick<StorageState, 'saveState' | 'saveConflict'>): string {
+  if (stored.saveState === 'loading') return 'savingShort';
+  if (stored.saveState === 'error') return stored.saveConflict ? 'conflictShort' : 'saveFailedShort';
+  return 'savedShort';
+}
+
+export function RootSettings() {
+  const { t } = useTranslation('settings');
+  const { storage, settings, about, navigation } = useControllers();
+  const stored = useStore(storage);
+  const { systemLanguage } = useStore(settings);
+  const { version } = useStore(about);
+  const selectId = useId();
+
+  const location = stored.canChooseDirectory ? t('localFile') : t('browserStorage');
+  return (
+    <>
+      <SettingsSection title={t('language')}>
+        <ControlRow
+          title={t('language')}
+          copy={t('languageCopy')}
+          status={stored.languageSaveFailed && <StatusLine tone="error">{t('languageSaveFailed')}</StatusLine>}
+        >
+          <label htmlFor={selectId} className="visually-hidden">
+            {t('language')}
+          </label>
+          <select
+            id={selectId}
+            className="settings-select"
+            value={stored.languagePreference}
+            onChange={(event) => void settings.onLanguageChange(event.target.value as LanguagePreference)}
+            data-testid="language-select"
+          >
+            <option value="system">{t('followSystem', { language: t(`languageNames.${systemLanguage}`) })}</option>
+            <option value="zh-CN">{t('simplifiedChinese')}</option>
+            <option value="en">{t('english')}</option>
+          </select>
+        </ControlRow>
+      </SettingsSection>
+      <SettingsSection>
+        <NavigationRow
+          title={t('dataManagement')}
+          copy={t('dataManagementCopy')}
+          value={t('dataSummary', { location, status: t(dataStatusKey(stored)) })}
+          valueTone={stored.saveState === 'error' ? 'error' : undefined}
+          onClick={() => navigation.setSettingsPage('data')}
+          testId="open-data"
+        />
+        <NavigationRow
+          title={t('aboutAndHelp')}
+          copy={t('aboutAndHelpCopy')}
+          value={version ? t('versionValue', { version }) : t('versionLoading')}
+          onClick={() => navigation.setSettingsPage('about')}
+          testId="open-about"
+        />
+      </SettingsSection>
+    </>
+  );
+}
