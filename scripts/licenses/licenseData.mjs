@@ -243,7 +243,7 @@ export function debianPackage(name, version, homepage, { docRoot = '/usr/share/d
     expression = [...new Set(parts)].join(' AND ');
     for (const field of used) {
       const names = field.split(/\s+or\s+|\s*,?\s+and\s+/i).map((n) => n.trim());
-      for (const short of [field, ...names]) {
+      for (const short of new Set([field, ...names])) {
         const spdx = spdxOfName(short);
         const body = standalone.get(short);
         if (body && body.trim() !== '') texts.push({ name: displayName(spdx) === spdx ? short : displayName(spdx), spdx, text: body });

@@ -7,7 +7,6 @@ import type { StorageClient } from '../storage';
 import { translate } from '../i18n';
 import { createAboutController, type AboutController, type AboutOptions } from './about';
 import { systemClock, type Clock } from './clock';
-import { translate } from '../i18n';
 import { createFocusController, type FocusController, type LoggedFocus } from './focus';
 import { afterFocusOpened } from './guide';
 import { createGuideController, type GuideController } from './guideController';
