@@ -128,7 +128,7 @@ export default function LicenseBrowser({ load = loadLicenseData }: Props) {
               {current.notices.map((notice, index) => (
                 <section key={`notice-${index}`}>
                   <h3>{t('licenseNotice')}</h3>
-                  <pre>{notice}</pre>
+                  <pre tabIndex={0}>{notice}</pre>
                 </section>
               ))}
               {current.licenseIds.flatMap((id) => {
@@ -139,7 +139,7 @@ export default function LicenseBrowser({ load = loadLicenseData }: Props) {
                     <h3>
                       {text.name} <code>{text.spdx}</code>
                     </h3>
-                    <pre>{text.text}</pre>
+                    <pre tabIndex={0}>{text.text}</pre>
                   </section>,
                 ];
               })}
