@@ -310,6 +310,47 @@ TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
   EXPECT_EQ(error_of(data_files::use_existing_directory(f.app, id)), "DIRECTORY_SELECTION_INVALID");
 }
 
+// Adopting another folder's data removes the current primary file; its data
+// survives as a safety backup in the old folder, pruned to the newest three.
+TEST(DirectoriesUseExisting, OldPrimaryIsBackedUpBeforeItIsRemoved) {
+  Fixture f;
+  const std::string mine = envelope("mine").dump(2);
+  spit(Fixture::primary(f.default_folder()), mine);
+  for (int stamp : {1, 2, 3}) spit(f.default_folder() / ("wendmoor-auto-backup-170000000000" + std::to_string(stamp) + ".json"), "{}");
+  f.platform.fixed_now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1800000000000));
+  const fs::path theirs = f.temp.path() / "theirs";
+  spit(Fixture::primary(theirs), envelope("theirs").dump());
+
+  ASSERT_TRUE(data_files::use_existing_directory(f.app, f.select(theirs)));
+  EXPECT_EQ(f.current_folder(), theirs);
+  EXPECT_FALSE(fs::exists(Fixture::primary(f.default_folder())));
+  EXPECT_EQ(slurp(f.default_folder() / "wendmoor-auto-backup-1800000000000.json"), mine);
+  auto backups = data_files::backup_files(f.default_folder());
+  ASSERT_TRUE(backups);
+  EXPECT_EQ(backups->size(), 3u);
+  EXPECT_FALSE(fs::exists(f.default_folder() / "wendmoor-auto-backup-1700000000001.json")) << "the oldest was pruned";
+  EXPECT_TRUE(data_files::backup_files(theirs)->empty()) << "nothing is backed up in the adopted folder";
+}
+
+// A backup that cannot be made stops the switch before anything changes.
+TEST(DirectoriesUseExisting, NoSwitchWithoutTheBackup) {
+  Fixture f;
+  const std::string mine = envelope("mine").dump(2);
+  spit(Fixture::primary(f.default_folder()), mine);
+  // A folder where the backup name is taken by a folder: the copy fails.
+  f.platform.fixed_now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1800000000000));
+  fs::create_directories(f.default_folder() / "wendmoor-auto-backup-1800000000000.json" / "blocker");
+  const fs::path theirs = f.temp.path() / "theirs";
+  spit(Fixture::primary(theirs), envelope("theirs").dump());
+
+  auto refused = data_files::use_existing_directory(f.app, f.select(theirs));
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("无法创建安全备份")) << refused.error();
+  EXPECT_EQ(f.current_folder(), f.default_folder());
+  EXPECT_EQ(slurp(Fixture::primary(f.default_folder())), mine);
+  EXPECT_FALSE(fs::exists(f.location_file()));
+}
+
 // Leaving an unreadable data file behind: adopting another folder from the
 // recovery screen must not delete the file the user may still repair.
 TEST(DirectoriesUseExisting, UnreadableOldPrimaryIsKept) {

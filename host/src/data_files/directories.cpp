@@ -102,6 +102,12 @@ Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
 
   auto old_folder = configured_directory(app);
   if (!old_folder) return fail(old_folder.error());
+  // The old primary file is about to go and nothing else holds its data: keep
+  // it as a safety backup in its own folder first, before anything switches.
+  if (!same_folder(*old_folder, *target) && can_inspect(*old_folder / kPrimaryFileName) &&
+      read_revision(*old_folder / kPrimaryFileName)) {
+    if (auto backup = create_backup(app, *old_folder); !backup) return backup;
+  }
   if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
   return remove_old_primary(*old_folder, *target);
 }
