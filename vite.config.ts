@@ -60,11 +60,13 @@ function initialSizeBudget(): Plugin {
   };
 }
 
-// The interface is built into one folder that the host embeds; paths stay
-// relative so the same files work from app://main and from --serve.
+// The interface is built into one folder that the host embeds. Asset paths
+// are absolute: the root "/" is the same for app://main/ and for --serve, and
+// a document served at an inner route (the single-page fallback) still finds
+// its scripts and styles.
 export default defineConfig({
   root: fileURLToPath(new URL('./ui', import.meta.url)),
-  base: './',
+  base: '/',
   plugins: [react(), licenseDataPlugin(), initialSizeBudget()],
   resolve: {
     alias: { '@core': fileURLToPath(new URL('./core', import.meta.url)) },

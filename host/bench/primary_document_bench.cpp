@@ -75,8 +75,10 @@ void BM_LoadPrimaryDocument(benchmark::State& state) {
 void BM_RawWriteSyncReadBaseline(benchmark::State& state) {
   fs::path root = bench_root();
   const std::string bytes = make_document(static_cast<int>(state.range(0))).dump(2);
+  fs::create_directories(root);
+  const FolderLock lock = FolderLock::acquire(root);
   for (auto _ : state) {
-    if (!write_file_synced(root / "raw.json", bytes)) state.SkipWithError("write failed");
+    if (!replace_file(lock, root / "raw.json", bytes, "raw.json.tmp")) state.SkipWithError("write failed");
     auto back = read_file(root / "raw.json");
     benchmark::DoNotOptimize(back);
   }

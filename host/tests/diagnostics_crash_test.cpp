@@ -47,6 +47,40 @@ void throw_in_thread() {
   std::thread([] { throw std::runtime_error("secret detail"); }).join();
 }
 
+// Deep enough to run out of any stack; every frame stays alive.
+[[gnu::noinline]] int recurse(int depth) {
+  volatile char frame[512];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  return recurse(depth + 1) + frame[0];
+}
+
+void overflow_stack() { (void)recurse(0); }
+
+// A command thread of the shell: it asks for its own alternate stack first.
+void overflow_stack_in_command_thread() {
+  std::thread([] {
+    use_alternate_signal_stack();
+    overflow_stack();
+  }).join();
+}
+
+// What the web engine's runtime does in the window process: its own handler,
+// installed after ours, without an alternate stack, passing faults it does
+// not own to the one it found.
+struct sigaction g_found_by_engine;
+void engine_handler(int signal_number, siginfo_t* info, void* context) {
+  g_found_by_engine.sa_sigaction(signal_number, info, context);
+}
+void overflow_stack_after_the_engine_started() {
+  struct sigaction engine {};
+  engine.sa_sigaction = engine_handler;
+  engine.sa_flags = SA_SIGINFO;
+  sigfillset(&engine.sa_mask);
+  ::sigaction(SIGSEGV, &engine, &g_found_by_engine);
+  reassert_crash_hook();
+  overflow_stack();
+}
+
 struct Failure {
   const char* what;
   std::function<void()> fail;
@@ -62,6 +96,9 @@ const std::vector<Failure>& failures() {
       {"abort", [] { std::abort(); }, SIGABRT},
       {"uncaught exception in another thread", throw_in_thread, SIGABRT},
       {"uncaught exception on the starting thread", throw_on_this_thread, SIGABRT},
+      {"stack overflow on the starting thread", overflow_stack, SIGSEGV},
+      {"stack overflow in a command thread", overflow_stack_in_command_thread, SIGSEGV},
+      {"stack overflow after the web engine took the signals", overflow_stack_after_the_engine_started, SIGSEGV},
   };
   return all;
 }

@@ -1,15 +1,21 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "cli/headless_platform.h"
+#include "cli/http_server.h"
 #include "common/embedded_files.h"
 
 namespace wendmoor::cli {
@@ -36,59 +42,123 @@ std::string response_head(int status, std::string_view reason, std::string_view 
   return head;
 }
 
-void serve_connection(int fd) {
-  timeval timeout{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+bool send_response(int fd, int status, std::string_view reason, std::string_view body = {},
+                   std::string_view mime = "text/plain") {
+  return send_all(fd, response_head(status, reason, mime, body.size()) + std::string(body));
+}
+
+// Reads up to the end of the request head within the deadline; nothing when
+// the client went silent, closed its side early or sent too much.
+std::optional<std::string> read_request_head(int fd, const ServerLimits& limits) {
+  const auto deadline = std::chrono::steady_clock::now() + limits.request_deadline;
   std::string request;
   char buffer[4096];
-  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    if (request.size() >= limits.max_request_bytes) return std::nullopt;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd entry{fd, POLLIN, 0};
+    int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
     request.append(buffer, static_cast<std::size_t>(n));
   }
-  const auto line_end = request.find("\r\n");
-  const std::string line = request.substr(0, line_end);
+  return request;
+}
+
+void answer(int fd, const ServerLimits& limits) {
+  auto request = read_request_head(fd, limits);
+  if (!request) {
+    send_response(fd, 400, "Bad Request");
+    return;
+  }
+  // "METHOD TARGET HTTP/1.x", nothing more.
+  const std::string line = request->substr(0, request->find("\r\n"));
   const auto first_space = line.find(' ');
-  const auto second_space = line.find(' ', first_space + 1);
-  if (first_space == std::string::npos || second_space == std::string::npos) {
-    send_all(fd, response_head(400, "Bad Request", "text/plain", 0));
-    ::close(fd);
+  const auto second_space = first_space == std::string::npos ? first_space : line.find(' ', first_space + 1);
+  if (second_space == std::string::npos || line.find(' ', second_space + 1) != std::string::npos ||
+      !line.substr(second_space + 1).starts_with("HTTP/1.") || line.size() != second_space + 9) {
+    send_response(fd, 400, "Bad Request");
     return;
   }
   const std::string method = line.substr(0, first_space);
   const std::string target = line.substr(first_space + 1, second_space - first_space - 1);
   if (method != "GET" && method != "HEAD") {
-    send_all(fd, response_head(405, "Method Not Allowed", "text/plain", 0));
-    ::close(fd);
+    send_response(fd, 405, "Method Not Allowed");
     return;
   }
   auto asset = resolve_asset(embedded_files(), target);
   if (!asset) {
     const std::string body = "not found";
     send_all(fd, response_head(404, "Not Found", "text/plain", body.size()) + (method == "GET" ? body : ""));
-    ::close(fd);
     return;
   }
   std::string reply = response_head(200, "OK", asset->mime_type, asset->body.size());
   if (method == "GET") reply += asset->body;
   send_all(fd, reply);
-  ::close(fd);
 }
+
+// Counts the connections being served; the accept loop waits for a free one.
+class Slots {
+ public:
+  explicit Slots(std::size_t count) : free_(count) {}
+  void take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return free_ > 0; });
+    --free_;
+  }
+  void give_back() {
+    {
+      std::lock_guard lock(mutex_);
+      ++free_;
+    }
+    changed_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t free_;
+};
 
 }  // namespace
 
+std::optional<std::uint16_t> parse_port(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+void serve_connection(int fd, const ServerLimits& limits) {
+  // A client that stops reading cannot hold the thread for ever either.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.request_deadline).count();
+  timeval timeout{static_cast<time_t>(std::max<long long>(seconds, 1)), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  answer(fd, limits);
+  ::close(fd);
+}
+
 int run_serve(int argc, char** argv) {
-  int port = 1420;
-  if (argc >= 3) {
-    try {
-      port = std::stoi(argv[2]);
-    } catch (...) {
-      port = -1;
-    }
-    if (port < 0 || port > 65535) {
+  std::uint16_t port = 1420;
+  if (argc > 3) {
+    std::cerr << "usage: wendmoor --serve [PORT]\n";
+    return 2;
+  }
+  if (argc == 3) {
+    auto parsed = parse_port(argv[2]);
+    if (!parsed) {
       std::cerr << "usage: wendmoor --serve [PORT]\n";
       return 2;
     }
+    port = *parsed;
   }
   int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (server < 0) {
@@ -109,14 +179,28 @@ int run_serve(int argc, char** argv) {
   ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
   std::cout << "Serving Wendmoor at http://127.0.0.1:" << ntohs(address.sin_port) << "/" << std::endl;
 
+  const ServerLimits limits;
+  Slots slots(limits.max_connections);
   for (;;) {
+    slots.take();
     int client = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      std::cerr << "accept failed: " << std::strerror(errno) << "\n";
-      return 1;
+      slots.give_back();
+      // Out of descriptors or memory for a moment: wait for connections to
+      // end rather than give up the server.
+      if (errno != EINTR && errno != ECONNABORTED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
     }
-    std::thread(serve_connection, client).detach();
+    try {
+      std::thread([client, &slots, limits] {
+        serve_connection(client, limits);
+        slots.give_back();
+      }).detach();
+    } catch (const std::system_error&) {
+      ::close(client);
+      slots.give_back();
+    }
   }
 }
 

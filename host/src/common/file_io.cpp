@@ -1,6 +1,7 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,46 @@ struct Fd {
   ~Fd() {
     if (fd >= 0) ::close(fd);
   }
+  // close() can report a delayed write error on some file systems.
+  int release_and_close() {
+    int closing = fd;
+    fd = -1;
+    return ::close(closing);
+  }
 };
 
+// Writes every byte; 0 or errno.
+int write_all(int fd, const char* data, std::size_t length) noexcept {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+void sync_directory(const std::filesystem::path& folder) {
+  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
 }  // namespace
+
+std::string os_error_text(const std::error_code& cause) {
+  return cause.message() + " (os error " + std::to_string(cause.value()) + ")";
+}
+
+std::string with_cause(std::string_view context, const std::error_code& cause) {
+  std::string text(context);
+  text += ": ";
+  text += os_error_text(cause);
+  return text;
+}
 
 std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path) {
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -40,32 +78,64 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
   return out;
 }
 
-std::expected<void, std::error_code> write_file_synced(const std::filesystem::path& path,
-                                                       std::string_view bytes) {
-  Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (file.fd < 0) return std::unexpected(last_os_error());
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(file.fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_os_error());
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(file.fd) != 0) return std::unexpected(last_os_error());
-  int fd = file.fd;
-  file.fd = -1;
-  // close() can report a delayed write error on some file systems.
-  if (::close(fd) != 0) return std::unexpected(last_os_error());
-  return {};
+int append_to_file(const char* path, const char* bytes, std::size_t length) noexcept {
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int error = write_all(fd, bytes, length);
+  ::close(fd);
+  return error;
 }
 
-void sync_directory(const std::filesystem::path& folder) {
-  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0) ::fsync(dir.fd);
+FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / kLockFileName;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return FolderLock(-1);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd);
+    return FolderLock(-1);
+  }
+  return FolderLock(fd);
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return std::unexpected(ec);
+  return FolderLock::acquire(folder);
+}
+
+std::expected<void, WriteError> replace_file(const FolderLock&, const std::filesystem::path& target,
+                                             std::string_view bytes, std::string_view temporary_name) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const std::filesystem::path temporary = folder / temporary_name;
+  auto failed = [&temporary](WriteStep step, int error) {
+    ::unlink(temporary.c_str());
+    return std::unexpected(WriteError{step, {error, std::system_category()}});
+  };
+
+  // Holding the folder's lock, whatever stands at the temporary name is a
+  // leftover of a killed write or something planted; exclusive creation
+  // never follows a link to a file elsewhere.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+    return std::unexpected(WriteError{WriteStep::OpenTemporary, last_os_error()});
+  Fd file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
+  if (file.fd < 0) return std::unexpected(WriteError{WriteStep::OpenTemporary, last_os_error()});
+
+  // Flushed before the rename, so a power cut leaves either the old file or
+  // the complete new one, never an empty one.
+  if (int error = write_all(file.fd, bytes.data(), bytes.size()); error != 0)
+    return failed(WriteStep::WriteTemporary, error);
+  if (::fsync(file.fd) != 0) return failed(WriteStep::WriteTemporary, errno);
+  if (file.release_and_close() != 0) return failed(WriteStep::WriteTemporary, errno);
+
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return failed(WriteStep::Replace, errno);
+  sync_directory(folder);
+  return {};
 }
 
 }  // namespace wendmoor

@@ -3,7 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/utf8.h"
+
 namespace wendmoor {
+
+std::string too_deep_message() {
+  return "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+}
+
 namespace {
 
 // The document writer. It gives byte for byte what nlohmann's dump(2) gives
@@ -34,8 +41,10 @@ class PrettyWriter {
       case Json::value_t::string:
         return string(v.get_ref<const Json::string_t&>());
       case Json::value_t::array:
+        if (depth >= static_cast<int>(kMaxJsonDepth)) return too_deep();
         return array(v.get_ref<const Json::array_t&>(), depth);
       case Json::value_t::object:
+        if (depth >= static_cast<int>(kMaxJsonDepth)) return too_deep();
         return object(v.get_ref<const Json::object_t&>(), depth);
       case Json::value_t::binary:
       case Json::value_t::discarded:
@@ -46,6 +55,11 @@ class PrettyWriter {
   }
 
  private:
+  bool too_deep() {
+    error = too_deep_message();
+    return false;
+  }
+
   void indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
   template <class T>
@@ -119,7 +133,7 @@ class PrettyWriter {
         continue;
       }
       if (c >= 0x80) {
-        const std::size_t length = utf8_length(bytes + i, n - i);
+        const std::size_t length = utf8_sequence_length(std::string_view(text).substr(i));
         if (length == 0) {
           error = "invalid UTF-8 byte at index " + std::to_string(i);
           return false;
@@ -153,31 +167,56 @@ class PrettyWriter {
     }
   }
 
-  // Length of the well-formed UTF-8 sequence at `p`, or 0.
-  static std::size_t utf8_length(const unsigned char* p, std::size_t left) {
-    const unsigned char c = p[0];
-    std::size_t length;
-    unsigned min;
-    unsigned cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, min = 0x80, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, min = 0x800, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, min = 0x10000, cp = c & 0x07;
-    } else {
-      return 0;
-    }
-    if (left < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return 0;
-      cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
+  std::string& out_;
+};
+
+// The library's document builder behind a nesting limit, so that no deeper
+// document ever reaches the recursive code (copies, comparisons, writers).
+class DepthLimitedBuilder {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  explicit DepthLimitedBuilder(Json& root) : dom_(root, /*allow_exceptions=*/false) {}
+
+  std::string error;
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(number_float_t value, const string_t& text) { return dom_.number_float(value, text); }
+  bool string(string_t& value) { return dom_.string(value); }
+  bool binary(binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) { return enter() && dom_.start_object(size); }
+  bool key(string_t& name) { return dom_.key(name); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) { return enter() && dom_.start_array(size); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error = e.what();
+    return false;
   }
 
-  std::string& out_;
+ private:
+  bool enter() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    error = too_deep_message();
+    return false;
+  }
+
+  Dom dom_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace
@@ -190,11 +229,20 @@ Result<std::string> pretty_json(const Json& value) {
 }
 
 Result<Json> parse_json(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& error) {
-    return fail(error.what());
-  }
+  if (auto refused = check_json_text(text); !refused) return fail(refused.error());
+  Json root;
+  DepthLimitedBuilder builder(root);
+  if (!Json::sax_parse(text, &builder)) return fail(builder.error);
+  return root;
+}
+
+Result<void> check_json_text(std::string_view text) {
+  // The library's reader takes a NUL byte for the end of the text and would
+  // accept whatever follows it. No JSON text holds one: outside a string it
+  // is not white space, inside it is an unescaped control character.
+  if (auto nul = text.find('\0'); nul != std::string_view::npos)
+    return fail("parse error at byte " + std::to_string(nul + 1) + ": unexpected NUL byte");
+  return {};
 }
 
 }  // namespace wendmoor

@@ -9,11 +9,23 @@ namespace wendmoor {
 
 using Json = nlohmann::json;
 
+// The deepest nesting of arrays and objects accepted anywhere. The program's
+// own documents are a few levels deep; the limit keeps every recursive walk
+// (copies, comparisons, the writers) and the indented output bounded.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
 // Two-space indent, members in ascending byte order (std::map), raw UTF-8,
 // no final newline: the format of every document file the host writes.
 [[nodiscard]] Result<std::string> pretty_json(const Json& value);
 
-// Parses text; the error is the parser's own description.
+// Parses text; the error is the parser's own description. Deeper nesting
+// than kMaxJsonDepth is refused before any of it is built.
 [[nodiscard]] Result<Json> parse_json(std::string_view text);
+
+// The parser's error for a text nested deeper than kMaxJsonDepth.
+[[nodiscard]] std::string too_deep_message();
+
+// Refuses text the library's reader would misread (a NUL byte ends its input).
+[[nodiscard]] Result<void> check_json_text(std::string_view text);
 
 }  // namespace wendmoor

@@ -1,14 +1,11 @@
 #include <mutex>
 
-#include "common/file_io.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
 namespace {
 
-// Every write into a folder uses the same temporary name, so two writes must
-// never overlap: an export on a worker thread could otherwise race an autosave.
-std::mutex& write_lock() {
+std::mutex& hook_lock() {
   static std::mutex lock;
   return lock;
 }
@@ -18,40 +15,47 @@ std::function<void(const fs::path&)>& after_write_hook() {
   return hook;
 }
 
+std::string_view step_context(WriteStep step) {
+  switch (step) {
+    case WriteStep::CreateFolder: return "无法创建数据目录";
+    case WriteStep::OpenTemporary:
+    case WriteStep::WriteTemporary: return "无法写入临时数据文件";
+    case WriteStep::Replace: return "无法替换主数据文件";
+  }
+  return "无法写入临时数据文件";
+}
+
 }  // namespace
 
 void set_after_write_hook(std::function<void(const fs::path&)> hook) {
-  std::lock_guard guard(write_lock());
+  std::lock_guard guard(hook_lock());
   after_write_hook() = std::move(hook);
+}
+
+Result<FolderLock> lock_data_folder(const fs::path& folder) {
+  auto lock = lock_folder(folder);
+  if (!lock) return fail(io_error(step_context(WriteStep::CreateFolder), lock.error()));
+  return std::move(*lock);
 }
 
 Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
   const fs::path folder = target.parent_path();
   if (folder.empty()) return fail("文件路径缺少父目录");
+  auto lock = lock_data_folder(folder);
+  if (!lock) return fail(lock.error());
+  return atomic_write(*lock, target, bytes);
+}
 
-  std::lock_guard guard(write_lock());
-
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail(io_error("无法创建数据目录", ec));
-
-  const fs::path temporary = folder / kTemporaryFileName;
-  // Flushed before the rename, so a power cut leaves either the old file or
-  // the complete new one, never an empty primary file.
-  if (auto written = write_file_synced(temporary, bytes); !written) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return fail(io_error("无法写入临时数据文件", written.error()));
+Result<void> atomic_write(const FolderLock& lock, const fs::path& target, std::string_view bytes) {
+  if (target.parent_path().empty()) return fail("文件路径缺少父目录");
+  auto replaced = replace_file(lock, target, bytes, kTemporaryFileName);
+  if (!replaced) return fail(io_error(step_context(replaced.error().step), replaced.error().cause));
+  std::function<void(const fs::path&)> hook;
+  {
+    std::lock_guard guard(hook_lock());
+    hook = after_write_hook();
   }
-
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return fail(io_error("无法替换主数据文件", ec));
-  }
-  sync_directory(folder);
-  if (after_write_hook()) after_write_hook()(target);
+  if (hook) hook(target);
   return {};
 }
 

@@ -4,11 +4,6 @@
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
-namespace {
-
-bool is_valid_utf8_name(const std::string& name) { return path_text(fs::path(name)) == name; }
-
-}  // namespace
 
 Result<std::vector<fs::path>> backup_files(const fs::path& folder) {
   std::vector<fs::path> found;
@@ -19,7 +14,7 @@ Result<std::vector<fs::path>> backup_files(const fs::path& folder) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().native();
-    if (!is_valid_utf8_name(name)) continue;
+    if (!is_valid_utf8(name)) continue;
     if (name.starts_with(kBackupPrefix) && name.ends_with(".json")) found.push_back(it->path());
   }
   if (ec) return fail(io_error("无法读取数据目录", ec));
@@ -28,7 +23,7 @@ Result<std::vector<fs::path>> backup_files(const fs::path& folder) {
   return found;
 }
 
-Result<void> create_backup(App& app, const fs::path& folder) {
+Result<void> create_backup(App& app, const FolderLock& lock, const fs::path& folder) {
   const fs::path primary = folder / kPrimaryFileName;
   if (!can_inspect(primary)) return {};
 
@@ -37,10 +32,14 @@ Result<void> create_backup(App& app, const fs::path& folder) {
   if (millis < 0) return fail(io_error("系统时间无效", "time is before the Unix epoch"));
 
   const fs::path backup = folder / (std::string(kBackupPrefix) + std::to_string(millis) + ".json");
-  std::error_code ec;
-  fs::copy_file(primary, backup, fs::copy_options::overwrite_existing, ec);
-  if (ec) return fail(io_error("无法创建安全备份", ec));
+  // Through the atomic path: a failed or killed copy leaves no truncated
+  // backup to take a slot from a good one.
+  auto bytes = read_file(primary);
+  if (!bytes) return fail(io_error("无法创建安全备份", bytes.error()));
+  if (auto copied = replace_file(lock, backup, *bytes, kTemporaryFileName); !copied)
+    return fail(io_error("无法创建安全备份", copied.error().cause));
 
+  std::error_code ec;
   auto backups = backup_files(folder);
   if (!backups) return fail(backups.error());
   if (backups->size() <= kBackupsKept) return {};

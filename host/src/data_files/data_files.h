@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/file_io.h"
+#include "common/utf8.h"
 #include "common/json.h"
 
 namespace wendmoor::data_files {
@@ -35,9 +37,17 @@ inline constexpr std::size_t kBackupsKept = 3;
 [[nodiscard]] Result<fs::path> config_path(App& app);
 [[nodiscard]] Result<fs::path> configured_directory(App& app);
 
+// Creates the folder when missing ("无法创建数据目录") and takes its write
+// lock, which every writer of the folder's files holds for its whole write:
+// from reading what is there through the rename to the read-back.
+[[nodiscard]] Result<FolderLock> lock_data_folder(const fs::path& folder);
+
 [[nodiscard]] Result<Json> read_document(const fs::path& path);
+// Without a lock these take the target folder's lock themselves.
 [[nodiscard]] Result<void> write_document(const fs::path& path, const Json& value);
+[[nodiscard]] Result<void> write_document(const FolderLock& lock, const fs::path& path, const Json& value);
 [[nodiscard]] Result<void> atomic_write(const fs::path& target, std::string_view bytes);
+[[nodiscard]] Result<void> atomic_write(const FolderLock& lock, const fs::path& target, std::string_view bytes);
 // Reads a document file only for its `revision` (a string, else none), with
 // the same checks and errors as read_document.
 [[nodiscard]] Result<std::optional<std::string>> read_revision(const fs::path& path);
@@ -48,7 +58,7 @@ inline constexpr std::size_t kBackupsKept = 3;
 // Test seam: runs after each atomic write's rename, before the read-back.
 void set_after_write_hook(std::function<void(const fs::path&)> hook);
 
-[[nodiscard]] Result<void> create_backup(App& app, const fs::path& folder);
+[[nodiscard]] Result<void> create_backup(App& app, const FolderLock& lock, const fs::path& folder);
 [[nodiscard]] Result<std::vector<fs::path>> backup_files(const fs::path& folder);
 
 // Commands.

@@ -16,6 +16,7 @@ Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_
   const fs::path old_primary = old_folder / kPrimaryFileName;
   if (!can_inspect(old_primary)) return {};
   if (!read_revision(old_primary)) return {};
+  const FolderLock lock = FolderLock::acquire(old_folder);
   std::error_code ec;
   fs::remove(old_primary, ec);
   if (ec) return fail(io_error("新位置已启用，但无法删除旧主数据文件", ec));
@@ -84,11 +85,15 @@ Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Jso
   if (!old_folder) return fail(old_folder.error());
 
   const fs::path target_primary = *target / kPrimaryFileName;
-  if (can_inspect(target_primary)) {
-    if (!replace) return fail("TARGET_EXISTS");
-    if (auto backup = create_backup(app, *target); !backup) return backup;
+  {
+    auto lock = lock_data_folder(*target);
+    if (!lock) return fail(lock.error());
+    if (can_inspect(target_primary)) {
+      if (!replace) return fail("TARGET_EXISTS");
+      if (auto backup = create_backup(app, *lock, *target); !backup) return backup;
+    }
+    if (auto written = write_document(*lock, target_primary, document); !written) return written;
   }
-  if (auto written = write_document(target_primary, document); !written) return written;
   if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
   return remove_old_primary(*old_folder, *target);
 }

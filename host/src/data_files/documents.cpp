@@ -12,6 +12,22 @@ const Json* revision_of(const Json& document) {
   return &*it;
 }
 
+// The write and its read-back, both under the folder's lock: a write by
+// another process in between would fail the comparison.
+Result<void> write_serialized(const FolderLock& lock, const fs::path& path, const std::string& text,
+                              const Json& value) {
+  if (auto written = atomic_write(lock, path, text); !written) return written;
+  auto back = read_file(path);
+  if (!back) return fail(io_error("无法读取数据文件", back.error()));
+  // The very bytes just serialized are valid JSON with the value's revision;
+  // only a file that differs needs parsing to tell what went wrong.
+  if (*back == text) return {};
+  auto read_back = revision_in_text(*back);
+  if (!read_back) return fail(read_back.error());
+  if (*read_back != document_revision(value)) return fail("写入后的数据校验失败");
+  return {};
+}
+
 }  // namespace
 
 Result<Json> read_document(const fs::path& path) {
@@ -25,17 +41,17 @@ Result<Json> read_document(const fs::path& path) {
 Result<void> write_document(const fs::path& path, const Json& value) {
   auto text = pretty_json(value);
   if (!text) return fail(io_error("无法序列化数据", text.error()));
-  if (auto written = atomic_write(path, *text); !written) return written;
+  const fs::path folder = path.parent_path();
+  if (folder.empty()) return fail("文件路径缺少父目录");
+  auto lock = lock_data_folder(folder);
+  if (!lock) return fail(lock.error());
+  return write_serialized(*lock, path, *text, value);
+}
 
-  auto back = read_file(path);
-  if (!back) return fail(io_error("无法读取数据文件", back.error()));
-  // The very bytes just serialized are valid JSON with the value's revision;
-  // only a file that differs needs parsing to tell what went wrong.
-  if (*back == *text) return {};
-  auto read_back = revision_in_text(*back);
-  if (!read_back) return fail(read_back.error());
-  if (*read_back != document_revision(value)) return fail("写入后的数据校验失败");
-  return {};
+Result<void> write_document(const FolderLock& lock, const fs::path& path, const Json& value) {
+  auto text = pretty_json(value);
+  if (!text) return fail(io_error("无法序列化数据", text.error()));
+  return write_serialized(lock, path, *text, value);
 }
 
 std::optional<std::string> document_revision(const Json& document) {

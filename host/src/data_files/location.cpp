@@ -1,6 +1,4 @@
-#include <fstream>
-#include <sstream>
-
+#include "common/file_io.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
@@ -21,12 +19,10 @@ Result<fs::path> configured_directory(App& app) {
     return *data / kDefaultDataFolder;
   }
 
-  std::ifstream in(*location, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    return fail(io_error("无法读取数据目录配置", std::error_code(errno, std::generic_category())));
-  }
-  auto parsed = parse_json(text.str());
+  auto text = read_file(*location);
+  if (!text) return fail(io_error("无法读取数据目录配置", text.error()));
+  // An empty file read fine: it is a broken configuration, not a read error.
+  auto parsed = parse_json(*text);
   if (!parsed) return fail(io_error("数据目录配置已损坏", parsed.error()));
   if (!parsed->is_string()) return fail(io_error("数据目录配置已损坏", "expected a JSON string"));
   return fs::path(parsed->get<std::string>());

@@ -1,17 +1,8 @@
+#include "common/file_io.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 
 namespace wendmoor::data_files {
-namespace {
-
-// The atomic write words its failure for the data folder ("<context>: <cause>");
-// the picture's own message keeps only the cause.
-std::string cause_of(const std::string& error) {
-  const auto colon = error.find(": ");
-  return colon == std::string::npos ? error : error.substr(colon + 2);
-}
-
-}  // namespace
 
 Result<bool> save_png_file(App& app, const std::string& default_file_name, const std::vector<std::uint8_t>& bytes) {
   const DialogChoice choice = app.platform.save_file(FileFilter{"PNG", "png"}, default_file_name);
@@ -26,7 +17,9 @@ Result<bool> save_png_file(App& app, const std::string& default_file_name, const
   // Through a temporary file and a rename: a failed write while replacing an
   // earlier picture leaves that picture whole.
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (auto written = atomic_write(*path, data); !written) return fail(io_error("无法写入图片文件", cause_of(written.error())));
+  const FolderLock lock = FolderLock::within_process();
+  if (auto written = replace_file(lock, *path, data, kTemporaryFileName); !written)
+    return fail(io_error("无法写入图片文件", written.error().cause));
   return true;
 }
 

@@ -20,7 +20,13 @@ Result<void> save_primary_document(App& app, const Json& document,
   auto folder = configured_directory(app);
   if (!folder) return fail(folder.error());
   const fs::path primary = *folder / kPrimaryFileName;
+  // No file can hold the expected revision: refused without touching the disk.
+  if (!force && expected_revision && !can_inspect(primary)) return fail("REVISION_CONFLICT");
 
+  // Held from the revision check to the read-back, so a save from another
+  // process cannot come in between.
+  auto lock = lock_data_folder(*folder);
+  if (!lock) return fail(lock.error());
   if (!force) {
     if (!can_inspect(primary)) {
       if (expected_revision) return fail("REVISION_CONFLICT");
@@ -30,20 +36,24 @@ Result<void> save_primary_document(App& app, const Json& document,
       if (*current != expected_revision) return fail("REVISION_CONFLICT");
     }
   }
-  return write_document(primary, document);
+  return write_document(*lock, primary, document);
 }
 
 Result<void> replace_primary_document(App& app, const Json& document) {
   auto folder = configured_directory(app);
   if (!folder) return fail(folder.error());
-  if (auto backup = create_backup(app, *folder); !backup) return backup;
-  return write_document(*folder / kPrimaryFileName, document);
+  auto lock = lock_data_folder(*folder);
+  if (!lock) return fail(lock.error());
+  if (auto backup = create_backup(app, *lock, *folder); !backup) return backup;
+  return write_document(*lock, *folder / kPrimaryFileName, document);
 }
 
 Result<void> delete_saved_data(App& app) {
   auto folder = configured_directory(app);
   if (!folder) return fail(folder.error());
   const fs::path primary = *folder / kPrimaryFileName;
+  // A folder that does not exist has nothing to delete and needs no lock.
+  const FolderLock lock = FolderLock::acquire(*folder);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(primary, ec))) {
     fs::remove(primary, ec);

@@ -24,6 +24,7 @@ class RevisionFinder : public nlohmann::json_sax<Json> {
   }
   bool binary(binary_t&) override { return scalar(); }
   bool start_object(std::size_t) override {
+    if (!enter()) return false;
     if (depth_ == 0) in_top_object_ = true;
     key_is_revision_ = false;
     ++depth_;
@@ -43,6 +44,7 @@ class RevisionFinder : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (!enter()) return false;
     ++depth_;
     key_is_revision_ = false;
     return true;
@@ -58,6 +60,13 @@ class RevisionFinder : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // The same limit as every other reader of a document.
+  bool enter() {
+    if (static_cast<std::size_t>(depth_) < kMaxJsonDepth) return true;
+    error = too_deep_message();
+    return false;
+  }
+
   bool scalar() {
     if (depth_ == 1) key_is_revision_ = false;
     return true;
@@ -73,6 +82,8 @@ Result<std::optional<std::string>> revision_in_text(std::string_view text) {
   std::optional<std::string> revision;
   if (scan_revision(text, revision) == ScanOutcome::Valid) return revision;
   // Not JSON, or unusual: the library decides and words the error.
+  if (auto refused = check_json_text(text); !refused)
+    return fail(io_error("数据文件不是有效的 JSON", refused.error()));
   RevisionFinder finder;
   if (!Json::sax_parse(text, &finder)) return fail(io_error("数据文件不是有效的 JSON", finder.error));
   return finder.revision;

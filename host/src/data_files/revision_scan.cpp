@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/json.h"
 #include "data_files/revision_scan.h"
 
 namespace wendmoor::data_files {
@@ -163,6 +164,7 @@ class Scanner {
       const bool is_revision = pending_revision_;
       pending_revision_ = false;
       if (c == '{' || c == '[') {
+        if (stack.size() >= kMaxJsonDepth) return false;
         ++p_;
         skip_space();
         if (p_ == end_) return false;

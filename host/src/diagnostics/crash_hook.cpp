@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
+#include "common/file_io.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/file_logger.h"
 #include "diagnostics/log_line.h"
@@ -34,7 +36,8 @@ std::terminate_handler g_previous_terminate = nullptr;
 std::array<struct sigaction, kFatalSignals.size()> g_previous_actions{};
 stack_t g_previous_stack{};
 // Room to run the handler after a stack overflow on the installing thread.
-alignas(16) char g_alternate_stack[64 * 1024];
+constexpr std::size_t kAlternateStackSize = 64 * 1024;
+alignas(16) char g_alternate_stack[kAlternateStackSize];
 
 // Only async-signal-safe calls from here on.
 void write_panic_line() noexcept {
@@ -46,16 +49,7 @@ void write_panic_line() noexcept {
   std::size_t length =
       format_log_line(line, sizeof line, static_cast<std::int64_t>(now.tv_sec), kLogTarget, Level::Error, kPanicMessage);
   if (length == 0) return;
-  int fd = ::open(g_log_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, line + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  (void)append_to_file(g_log_file, line, length);
 }
 
 // The first failing thread reports; any other one waits for it to end the process.
@@ -90,6 +84,34 @@ void on_fatal_signal(int signal_number, siginfo_t*, void*) {
 }
 
 }  // namespace
+
+void use_alternate_signal_stack() {
+  // Freed at thread exit, after the stack is switched off again.
+  struct ThreadStack {
+    std::unique_ptr<char[]> memory{new char[kAlternateStackSize]};
+    ThreadStack() {
+      stack_t stack{};
+      stack.ss_sp = memory.get();
+      stack.ss_size = kAlternateStackSize;
+      ::sigaltstack(&stack, nullptr);
+    }
+    ~ThreadStack() {
+      stack_t off{};
+      off.ss_flags = SS_DISABLE;
+      ::sigaltstack(&off, nullptr);
+    }
+  };
+  thread_local ThreadStack stack;
+}
+
+void reassert_crash_hook() {
+  if (!g_installed) return;
+  struct sigaction action {};
+  action.sa_sigaction = on_fatal_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kFatalSignals) ::sigaction(signal_number, &action, nullptr);
+}
 
 void install_crash_hook(const std::filesystem::path& log_file) {
   const std::string& path = log_file.native();

@@ -13,6 +13,17 @@ namespace wendmoor::diagnostics {
 // Everything the signal path needs is prepared here.
 void install_crash_hook(const std::filesystem::path& log_file);
 
+// A library that installs its own handlers for these signals after ours
+// comes first and may run without an alternate stack, so a stack overflow
+// would end the process silently. This puts ours back on top; the other
+// handler is no longer called (see the shell for why that is sound there).
+void reassert_crash_hook();
+
+// Gives the calling thread its own alternate signal stack, so that a stack
+// overflow on it still writes the crash line. Threads of the host that run
+// commands call it first; the installing thread has one already.
+void use_alternate_signal_stack();
+
 // Puts back the handlers that were in place before install_crash_hook.
 void remove_crash_hook();
 

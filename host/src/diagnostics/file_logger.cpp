@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/file_io.h"
+
 namespace wendmoor::diagnostics {
 namespace {
 
@@ -18,19 +20,6 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
-}
-
-void append(const std::filesystem::path& file, std::string_view bytes) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
 }
 
 }  // namespace
@@ -67,7 +56,7 @@ void FileLogger::log(Level level, std::string_view target, std::string_view mess
   std::string line(target.size() + message.size() + 64, '\0');
   line.resize(format_log_line(line.data(), line.size(), now, target, level, message));
   rotate_before_append(line.size(), now);
-  append(current_, line);
+  (void)append_to_file(current_.c_str(), line.data(), line.size());  // logging never reaches the user
 }
 
 void FileLogger::rotate_before_append(std::uint64_t incoming, std::int64_t now) {

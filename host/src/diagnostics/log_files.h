@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/utf8.h"
 
 namespace wendmoor::diagnostics {
 
 inline constexpr std::chrono::seconds kLogMaxAge{604'800};
 inline constexpr std::uint64_t kLogTotalLimit = 10'485'760;
-
-[[nodiscard]] bool is_valid_utf8(std::string_view bytes) noexcept;
 
 // Regular files (symbolic links excluded) of `directory` whose names are
 // valid UTF-8 and begin with "wendmoor-diagnostics", oldest modification

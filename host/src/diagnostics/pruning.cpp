@@ -8,7 +8,7 @@
 
 #include "diagnostics/file_logger.h"
 #include "diagnostics/log_files.h"
-#include "diagnostics/os_error.h"
+#include "common/file_io.h"
 
 namespace wendmoor::diagnostics {
 namespace fs = std::filesystem;
@@ -30,38 +30,6 @@ std::optional<std::uint64_t> size_of(const fs::path& file) {
 }
 
 }  // namespace
-
-bool is_valid_utf8(std::string_view bytes) noexcept {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t extra;
-    char32_t min;
-    char32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((c & 0xE0) == 0xC0) {
-      extra = 1, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 std::vector<fs::path> diagnostic_files(const fs::path& directory) {
   std::vector<std::pair<fs::path, std::chrono::system_clock::time_point>> found;
@@ -112,7 +80,7 @@ void prune_logs(const fs::path& directory, std::chrono::system_clock::time_point
 Result<void> clear_logs_at(const fs::path& directory) {
   for (const fs::path& file : diagnostic_files(directory)) {
     int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return fail(with_context("clear diagnostic log", errno));
+    if (fd < 0) return fail(with_cause("clear diagnostic log", last_os_error()));
     ::close(fd);
   }
   return {};

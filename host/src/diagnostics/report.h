@@ -12,9 +12,10 @@ namespace wendmoor::diagnostics {
 // Heading name of a log file whose own name is missing or not UTF-8.
 inline constexpr std::string_view kFallbackSectionName = "diagnostic.log";
 
-// The plain-text report into `target` (created or truncated): four header
+// The plain-text report into `target` (created or replaced): four header
 // lines, then for each diagnostic file, oldest first, "--- <name> ---", its
-// bytes unchanged and one newline. A failure leaves the partial report.
+// bytes unchanged and one newline. Written atomically: a failure leaves the
+// file that was there before, or none.
 [[nodiscard]] Result<void> write_report(const std::filesystem::path& log_directory,
                                         const std::filesystem::path& target);
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "diagnostics/diagnostics.h"
-#include "diagnostics/os_error.h"
+#include "common/file_io.h"
 
 namespace wendmoor::diagnostics {
 
@@ -24,9 +24,9 @@ Result<Folders> create_folders(Platform& platform) {
   if (!logs) return fail(logs.error());
   std::error_code ec;
   fs::create_directories(*config, ec);
-  if (ec) return fail(os_error(ec));
+  if (ec) return fail(os_error_text(ec));
   fs::create_directories(*logs, ec);
-  if (ec) return fail(os_error(ec));
+  if (ec) return fail(os_error_text(ec));
   return Folders{*config, *logs};
 }
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <variant>
 #include <fstream>
 #include <sstream>
 #include <iostream>
@@ -20,6 +22,8 @@
 #include "commands/dispatcher.h"
 #include "common/app.h"
 #include "common/embedded_files.h"
+#include "common/single_instance.h"
+#include "common/user_dirs.h"
 #include "diagnostics/diagnostics.h"
 #include "generated/build_settings.h"
 #include "shell/bench_marks.h"
@@ -54,6 +58,7 @@ struct Shell {
   bool quitting = false;
   bool loop_ended = false;
   bool restart_requested = false;
+  std::optional<InstanceClaim> instance;  // this process's hold on the profile
   // Last member: it finishes its jobs before the dispatcher and the app go.
   CommandQueue commands;
 
@@ -344,11 +349,21 @@ int run(int argc, char** argv) {
     if (std::strcmp(argv[i], "--automation") == 0) automation = true;
 
   reap_inherited_children();
+  // Before anything else touches the profile: a second start must not count
+  // an incident in the run marker or open a second writer.
+  std::optional<InstanceClaim> instance;
+  if (auto config = user_config_dir()) {
+    auto claimed = InstanceClaim::claim(*config);
+    if (std::holds_alternative<InstanceClaim::Forwarded>(claimed)) return 0;
+    if (auto* held = std::get_if<InstanceClaim>(&claimed)) instance.emplace(std::move(*held));
+  }
   start_gtk(&argc, &argv);
 
   auto shell = std::make_unique<Shell>(automation);
+  if (instance) shell->instance.emplace(std::move(*instance));
   shell->dispatcher = std::make_unique<commands::Dispatcher>(shell->app, [](commands::Body body, commands::Reply reply) {
     std::thread([body = std::move(body), reply = std::move(reply)]() mutable {
+      diagnostics::use_alternate_signal_stack();
       auto outcome = std::make_shared<Result<Json>>(body());
       post_to_main([reply = std::move(reply), outcome] { reply(*outcome); });
     }).detach();
@@ -385,6 +400,14 @@ int run(int argc, char** argv) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), shell.get());
   }
+
+  // Creating the context starts the engine's JavaScript runtime in this
+  // process, which installs SIGSEGV and SIGBUS handlers over ours, without an
+  // alternate stack: a stack overflow would then end the process without its
+  // crash line. Those handlers recover faults of the runtime's JIT and
+  // WebAssembly code; this process runs neither (web content has its own
+  // process), so every such fault here is a crash and ours goes back on top.
+  diagnostics::reassert_crash_hook();
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const gchar* allow[] = {"app://main/*", nullptr};
@@ -431,6 +454,18 @@ int run(int argc, char** argv) {
                      return TRUE;
                    }),
                    shell.get());
+
+  if (shell->instance) {
+    g_unix_fd_add(
+        shell->instance->fd(), G_IO_IN,
+        [](gint, GIOCondition, gpointer data) -> gboolean {
+          auto* self = static_cast<Shell*>(data);
+          if (self->instance->answer_one() && self->window != nullptr)
+            gtk_window_present_with_time(GTK_WINDOW(self->window), GDK_CURRENT_TIME);
+          return G_SOURCE_CONTINUE;
+        },
+        shell.get());
+  }
 
   webkit_web_view_load_uri(shell->view, kStartPage);
   gtk_widget_show_all(shell->window);
