@@ -401,12 +401,14 @@ int run(int argc, char** argv) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), shell.get());
   }
 
-  // Creating the context starts the engine's JavaScript runtime in this
-  // process, which installs SIGSEGV and SIGBUS handlers over ours, without an
-  // alternate stack: a stack overflow would then end the process without its
-  // crash line. Those handlers recover faults of the runtime's JIT and
-  // WebAssembly code; this process runs neither (web content has its own
-  // process), so every such fault here is a crash and ours goes back on top.
+  // Starting the engine's JavaScript runtime in this process installs its
+  // SIGSEGV and SIGBUS handlers over ours, without an alternate stack: a stack
+  // overflow would then end the process without its crash line. Those
+  // handlers recover faults of the runtime's JIT and WebAssembly code; this
+  // process runs neither (web content has its own process), so every such
+  // fault here is a crash. The runtime is started now, once, and ours goes
+  // back on top.
+  g_object_unref(jsc_context_new());
   diagnostics::reassert_crash_hook();
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
