@@ -98,6 +98,13 @@ FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
   return FolderLock(fd);
 }
 
+FolderLock FolderLock::within_process() {
+  static std::mutex exports;
+  FolderLock lock(-1);
+  lock.in_process_ = std::unique_lock(exports);
+  return lock;
+}
+
 FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }

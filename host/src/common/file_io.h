@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -36,7 +37,13 @@ class FolderLock {
   // fails with its own error.
   [[nodiscard]] static FolderLock acquire(const std::filesystem::path& folder);
 
-  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  // For folders the user picked (exports), which get no lock file of ours:
+  // writes there take turns within this process only.
+  [[nodiscard]] static FolderLock within_process();
+
+  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_), in_process_(std::move(other.in_process_)) {
+    other.fd_ = -1;
+  }
   FolderLock& operator=(FolderLock&&) = delete;
   FolderLock(const FolderLock&) = delete;
   ~FolderLock();
@@ -46,6 +53,7 @@ class FolderLock {
  private:
   explicit FolderLock(int fd) : fd_(fd) {}
   int fd_;
+  std::unique_lock<std::mutex> in_process_;
 };
 
 inline constexpr std::string_view kLockFileName = ".wendmoor.lock";

@@ -48,6 +48,9 @@ Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
 
 Result<void> atomic_write(const FolderLock& lock, const fs::path& target, std::string_view bytes) {
   if (target.parent_path().empty()) return fail("文件路径缺少父目录");
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return fail(io_error(step_context(WriteStep::CreateFolder), ec));
   auto replaced = replace_file(lock, target, bytes, kTemporaryFileName);
   if (!replaced) return fail(io_error(step_context(replaced.error().step), replaced.error().cause));
   std::function<void(const fs::path&)> hook;

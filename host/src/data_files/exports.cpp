@@ -14,7 +14,8 @@ Result<bool> export_json_document(App& app, const std::string& default_file_name
   auto path = selected_path(choice);
   if (!path) return fail(path.error());
   // Written like the primary file: atomic, flushed, read back and compared.
-  if (auto written = write_document(*path, document); !written) return fail(written.error());
+  const FolderLock lock = FolderLock::within_process();
+  if (auto written = write_document(lock, *path, document); !written) return fail(written.error());
   return true;
 }
 

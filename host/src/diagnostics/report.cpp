@@ -32,8 +32,7 @@ Result<void> write_report(const fs::path& log_directory, const fs::path& target)
   }
 
   // Written whole through a temporary file: a failure leaves what was there.
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  const FolderLock lock = FolderLock::acquire(folder);
+  const FolderLock lock = FolderLock::within_process();
   fs::path temporary = target.filename();
   temporary += ".tmp";
   auto written = replace_file(lock, target, report, temporary.native());

@@ -1,5 +1,7 @@
 #include "shell/command_queue.h"
 
+#include "diagnostics/crash_hook.h"
+
 namespace wendmoor::shell {
 
 CommandQueue::CommandQueue() : thread_([this] { run(); }) {}
@@ -25,6 +27,8 @@ void CommandQueue::finish() {
 }
 
 void CommandQueue::run() {
+  // Commands run here: a stack overflow still writes its crash line.
+  diagnostics::use_alternate_signal_stack();
   for (;;) {
     std::function<void()> job;
     {
