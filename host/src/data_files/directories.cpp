@@ -111,7 +111,9 @@ Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
   // it as a safety backup in its own folder first, before anything switches.
   if (!same_folder(*old_folder, *target) && can_inspect(*old_folder / kPrimaryFileName) &&
       read_revision(*old_folder / kPrimaryFileName)) {
-    if (auto backup = create_backup(app, *old_folder); !backup) return backup;
+    auto lock = lock_data_folder(*old_folder);
+    if (!lock) return fail(lock.error());
+    if (auto backup = create_backup(app, *lock, *old_folder); !backup) return backup;
   }
   if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
   return remove_old_primary(*old_folder, *target);
