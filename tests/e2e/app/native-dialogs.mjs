@@ -3,72 +3,11 @@
 // with Escape, and a quit while a dialog is open.
 // Run: xvfb-run -a -s "-screen 0 1400x1000x24" node tests/e2e/native-dialogs.mjs
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startDesktop, invoke } from '../lib/desktop.mjs';
-
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
-}
-
-function visibleWindows(pid) {
-  try {
-    return xdotool('search', '--onlyvisible', '--pid', String(pid)).split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool exits non-zero when nothing matches
-  }
-}
-
-function isFocused(windowId) {
-  try {
-    return xdotool('getwindowfocus') === windowId;
-  } catch {
-    return false;
-  }
-}
-
-// Waits for a window of the app that was not there before: the dialog.
-async function waitForDialog(app, before) {
-  const dialog = await waitFor(() => visibleWindows(app.pid).find((id) => !before.includes(id)), {
-    what: 'the native dialog to appear',
-  });
-  await waitFor(
-    () => {
-      xdotool('windowfocus', dialog);
-      return isFocused(dialog);
-    },
-    { what: 'the dialog to take the keyboard focus' },
-  );
-  return dialog;
-}
-
-// Presses `key` until the dialog has closed. A dialog still loading the
-// folder of a typed path can drop an early Enter, so it is pressed again.
-async function pressUntilClosed(app, dialog, key) {
-  const end = Date.now() + 30000;
-  let presses = 0;
-  while (visibleWindows(app.pid).includes(dialog)) {
-    if (Date.now() > end) throw new Error(`the dialog did not close on ${key}`);
-    xdotool('windowfocus', dialog);
-    xdotool('key', key);
-    presses += 1;
-    try {
-      await waitFor(() => !visibleWindows(app.pid).includes(dialog), { timeout: 2000, what: 'the dialog to close' });
-    } catch {
-      // still open: press again
-    }
-  }
-  if (presses > 1) console.log(`  (${key} pressed ${presses} times)`);
-}
-
-// The focused name field of a save dialog: its text is replaced by a full path.
-async function typePathAndEnter(app, dialog, file) {
-  xdotool('key', '--clearmodifiers', 'ctrl+a');
-  xdotool('type', '--delay', '15', file);
-  await pressUntilClosed(app, dialog, 'Return');
-}
+import { pressUntilClosed, typePathAndEnter, visibleWindows, waitForDialog, xdotool } from '../lib/nativeDialogs.mjs';
 
 const bytesOf = (file) => [...readFileSync(file)];
 
