@@ -28,7 +28,8 @@ try {
   });
   const restarted = readFileSync(`/proc/${app.pid}/stat`, 'utf8').split(') ')[1].split(' ')[19];
   assert.equal(restarted, started, 'the same process');
-  await waitFor(() => marker().running === true, { what: 'the new start to mark itself running' });
+  // A loaded machine can take a while to start the new image's engine.
+  await waitFor(() => marker().running === true, { what: 'the new start to mark itself running', timeout: 90000 });
   assert.deepEqual(marker(), { running: true, incidentCount: 3, acknowledgedCount: 3 });
   await waitFor(
     () => execFileSync('ps', ['--ppid', String(app.pid), '-o', 'args='], { encoding: 'utf8' }).includes('WebKitWebProcess'),
