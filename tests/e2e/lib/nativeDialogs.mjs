@@ -63,3 +63,13 @@ export async function typePathAndEnter(app, dialog, file) {
   await pressUntilClosed(app, dialog, 'Return');
 }
 
+
+// The folder picker opens on "Recent", where a typed location is not taken:
+// go Home first, then type the folder into the location entry.
+export async function chooseFolder(app, dialog, folder) {
+  xdotool('key', '--clearmodifiers', 'alt+Home');
+  xdotool('key', '--clearmodifiers', 'ctrl+l');
+  xdotool('key', '--clearmodifiers', 'ctrl+a');
+  xdotool('type', '--delay', '15', folder);
+  await pressUntilClosed(app, dialog, 'Return');
+}
