@@ -6,9 +6,9 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
-import { dismissWelcome, startDesktop } from '../lib/desktop.mjs';
+import { dismissWelcome, renameProfile, startDesktop } from '../lib/desktop.mjs';
 import { chooseFolder, visibleWindows, waitForDialog } from '../lib/nativeDialogs.mjs';
 
 const PRIMARY = 'wendmoor-data.json';
@@ -30,15 +30,6 @@ function folderWithData(root, name, from, profileName) {
 
 async function shownName(driver) {
   return driver.executeScript('return document.querySelector(\'[data-testid="profile-name"]\')?.textContent');
-}
-
-async function rename(driver, name) {
-  await driver.findElement(byTestId('profile-name')).click();
-  const input = await waitFor(async () => (await driver.findElements(By.id('profile-name-input')))[0], { what: 'the profile dialog' });
-  await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
-  await input.sendKeys(Key.BACK_SPACE);
-  await input.sendKeys(name);
-  await input.sendKeys(Key.ENTER);
 }
 
 async function nextAlert(driver, what) {
@@ -92,7 +83,7 @@ let app = await startDesktop(profile);
 try {
   await waitFor(() => readJson(profile.primaryFile), { what: 'the first autosave' });
   await dismissWelcome(app.driver);
-  await rename(app.driver, 'Moving data');
+  await renameProfile(app.driver, 'Moving data');
   await waitFor(() => readJson(profile.primaryFile)?.data.appData.profileName === 'Moving data', { what: 'the name saved' });
   const windows = await waitFor(() => visibleWindows(app.pid).length > 0 && visibleWindows(app.pid), { what: 'the main window' });
   await openDataPage(app.driver);
@@ -104,7 +95,7 @@ try {
   assert.equal(readJson(locationFile), emptyFolder, 'the location file names the new folder');
   assert.equal(await shownFolder(app.driver), emptyFolder);
   // Saving goes on in the new folder, without a conflict.
-  await rename(app.driver, 'Saved in the new folder');
+  await renameProfile(app.driver, 'Saved in the new folder');
   await waitFor(() => readJson(primaryIn(emptyFolder))?.data.appData.profileName === 'Saved in the new folder', {
     what: 'the next save in the new folder',
   });

@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
-import { dismissWelcome, startDesktop } from '../lib/desktop.mjs';
+import { dismissWelcome, renameProfile, startDesktop } from '../lib/desktop.mjs';
 
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 
@@ -29,15 +29,8 @@ function readPrimary(profile) {
   return existsSync(profile.primaryFile) ? JSON.parse(readFileSync(profile.primaryFile, 'utf8')) : null;
 }
 
-async function renameProfile(driver, name) {
-  await driver.findElement(byTestId('profile-name')).click();
-  const input = await waitFor(async () => (await driver.findElements(By.id('profile-name-input')))[0], {
-    what: 'the profile dialog',
-  });
-  await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
-  await input.sendKeys(Key.BACK_SPACE);
-  await input.sendKeys(name);
-  await input.sendKeys(Key.ENTER);
+async function rename(driver, name) {
+  await renameProfile(driver, name);
   await waitFor(async () => (await text(driver, 'profile-name')) === name, { what: `the sidebar to show ${name}` });
 }
 
@@ -62,7 +55,7 @@ await run('first start autosaves, a rename reaches the file and survives a resta
 
     await shot(app.driver, 'frame-en');
     await dismissWelcome(app.driver);
-    await renameProfile(app.driver, 'Ada Lovelace');
+    await rename(app.driver, 'Ada Lovelace');
     await waitFor(() => readPrimary(profile)?.data.appData.profileName === 'Ada Lovelace', {
       what: 'the rename in the file',
     });
@@ -152,7 +145,7 @@ await run('a change made just before closing is in the file after the close', as
   const app = await startDesktop(profile);
   await waitFor(() => readPrimary(profile), { what: 'the first autosave' });
   await dismissWelcome(app.driver);
-  await renameProfile(app.driver, 'Closing time');
+  await rename(app.driver, 'Closing time');
   await app.close(); // at once, well inside the autosave delay
   assert.equal(readPrimary(profile).data.appData.profileName, 'Closing time');
 });

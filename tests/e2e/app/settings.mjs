@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
-import { dismissWelcome, startDesktop } from '../lib/desktop.mjs';
+import { dismissWelcome, renameProfile, startDesktop } from '../lib/desktop.mjs';
 import { pressUntilClosed, typePathAndEnter, visibleWindows, waitForDialog, xdotool } from '../lib/nativeDialogs.mjs';
 
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
@@ -15,12 +15,7 @@ const readPrimary = (profile) => (existsSync(profile.primaryFile) ? JSON.parse(r
 const backups = (profile) => readdirSync(profile.dataFolder).filter((name) => /^wendmoor-auto-backup-\d+\.json$/.test(name));
 
 async function rename(driver, profile, name) {
-  await driver.findElement(byTestId('profile-name')).click();
-  const input = await waitFor(async () => (await driver.findElements(By.id('profile-name-input')))[0], { what: 'the profile dialog' });
-  await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
-  await input.sendKeys(Key.BACK_SPACE);
-  await input.sendKeys(name);
-  await input.sendKeys(Key.ENTER);
+  await renameProfile(driver, name);
   await waitFor(() => readPrimary(profile)?.data.appData.profileName === name, { what: `"${name}" in the data file` });
 }
 

@@ -119,3 +119,16 @@ export async function dismissWelcome(driver) {
     what: 'the welcome to close',
   });
 }
+
+// Renames the profile through its dialog in the sidebar.
+export async function renameProfile(driver, name) {
+  const { By, Key } = await import('selenium-webdriver');
+  await driver.findElement(By.css('[data-testid="profile-name"]')).click();
+  const input = await waitFor(async () => (await driver.findElements(By.id('profile-name-input')))[0], {
+    what: 'the profile dialog',
+  });
+  await input.sendKeys(Key.chord(Key.CONTROL, 'a'));
+  await input.sendKeys(Key.BACK_SPACE);
+  await input.sendKeys(name);
+  await input.sendKeys(Key.ENTER);
+}

@@ -9,6 +9,7 @@ import { DateEntry } from '../controls/DateEntry';
 import { DurationField } from '../controls/DurationField';
 import { TimeEntry } from '../controls/TimeEntry';
 import { Dialog } from '../frame/Dialog';
+import { TextField } from '../controls/TextField';
 
 /** The ten editor fields of the record the editor starts from. */
 export function formOf(initial: EditorInitial): EventDraft {
@@ -66,18 +67,14 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
           if (savable) onSave(form);
         }}
       >
-        <div className="field">
-          <label htmlFor={ids.name}>{t('name')}</label>
-          <input
-            id={ids.name}
-            ref={nameRef}
-            className="text-input"
-            value={form.title}
-            autoComplete="off"
-            placeholder={t('namePlaceholder')}
-            onChange={(event) => set({ title: event.target.value })}
-          />
-        </div>
+        <TextField
+          id={ids.name}
+          inputRef={nameRef}
+          label={t('name')}
+          value={form.title}
+          placeholder={t('namePlaceholder')}
+          onChange={(title) => set({ title })}
+        />
         <div className="field-row">
           <DateEntry label={t('date')} value={form.date} onChange={(date) => set({ date })} />
           <TimeEntry label={t('startTime')} value={form.start} onChange={(start) => set({ start })} />

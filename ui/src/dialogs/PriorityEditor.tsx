@@ -4,6 +4,7 @@ import { Target } from 'lucide-react';
 import type { Project, WeeklyPriority } from '@core/records';
 import { Dialog } from '../frame/Dialog';
 import { ProjectSelect } from './ProjectSelect';
+import { TextField } from '../controls/TextField';
 
 type Props = {
   priority: WeeklyPriority;
@@ -41,17 +42,7 @@ export function PriorityEditor({ priority, projects, onSave, onClose }: Props) {
           onSave({ ...rest, title: title.trim(), ...(projectId !== '' ? { projectId } : {}) });
         }}
       >
-        <div className="field">
-          <label htmlFor={ids.title}>{t('priorityContent')}</label>
-          <input
-            id={ids.title}
-            ref={titleInput}
-            className="text-input"
-            value={title}
-            autoComplete="off"
-            onChange={(event) => setTitle(event.target.value)}
-          />
-        </div>
+        <TextField id={ids.title} inputRef={titleInput} label={t('priorityContent')} value={title} onChange={setTitle} />
         <ProjectSelect
           id={ids.project}
           label={t('priorityProject')}

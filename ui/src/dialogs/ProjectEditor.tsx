@@ -4,6 +4,7 @@ import { Check, FolderOpen } from 'lucide-react';
 import { projectPalette } from '@core/projects';
 import type { Project } from '@core/records';
 import { Dialog } from '../frame/Dialog';
+import { TextField } from '../controls/TextField';
 
 type Props = {
   /** The edited project; undefined for a new one. */
@@ -40,17 +41,7 @@ export function ProjectEditor({ project, onSave, onClose }: Props) {
           if (canSave) onSave(name.trim(), goal.trim(), color);
         }}
       >
-        <div className="field">
-          <label htmlFor={ids.name}>{t('projectName')}</label>
-          <input
-            id={ids.name}
-            ref={nameInput}
-            className="text-input"
-            value={name}
-            autoComplete="off"
-            onChange={(event) => setName(event.target.value)}
-          />
-        </div>
+        <TextField id={ids.name} inputRef={nameInput} label={t('projectName')} value={name} onChange={setName} />
         <div className="field">
           <label htmlFor={ids.goal}>{t('projectGoal')}</label>
           <textarea id={ids.goal} className="text-input" rows={3} value={goal} onChange={(event) => setGoal(event.target.value)} />

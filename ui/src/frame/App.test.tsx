@@ -2,10 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root as ReactRoot } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { defaultAppData, type AppData } from '@core/records';
-import { emptyGuideState } from '@core/guide';
-import type { ScheduleAction } from '@core/reducer';
-import { reduceAppData } from '@core/reducer';
+import type { AppData } from '@core/records';
 import { applyLanguage, initLocalization } from '../i18n';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
@@ -14,41 +11,12 @@ import { createGuideController, type GuideController } from '../controllers/guid
 import { Root } from './Root';
 import { FatalRecoveryScreen } from './FatalRecoveryScreen';
 import { installFakeHost, removeFakeHost } from '../host/fakeHost';
+import { fakeStorage as frameStorage } from './testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-// Small stand-ins for the two clients: plain stores the test can change.
-function fakeStorage(patch: Partial<StorageState> = {}, data: Partial<AppData> = {}) {
-  const appData = { ...defaultAppData('Guest'), ...data };
-  let state: StorageState = {
-    completeData: { appData, guideState: emptyGuideState(), languagePreference: 'system' },
-    data: appData,
-    guideState: emptyGuideState(),
-    languagePreference: 'system',
-    loaded: true,
-    saveState: 'saved',
-    saveConflict: false,
-    storageDirectory: '/data',
-    storageError: '',
-    languageSaveFailed: false,
-    initialGuidePresentation: null,
-    canChooseDirectory: true,
-    ...patch,
-  };
-  const listeners = new Set<() => void>();
-  const set = (next: Partial<StorageState>) => {
-    state = { ...state, ...next };
-    listeners.forEach((l) => l());
-  };
-  const client = {
-    subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
-    getSnapshot: () => state,
-    dispatch: vi.fn((action: ScheduleAction) => set({ data: reduceAppData(state.data, action) })),
-    restoreData: vi.fn(async () => false),
-    changeDirectory: vi.fn(async () => 'cancelled' as const),
-  } as unknown as StorageClient;
-  return { client, set };
-}
+// The storage stand-in, patch first: most tests here change its state, few its data.
+const fakeStorage = (patch: Partial<StorageState> = {}, data: Partial<AppData> = {}) => frameStorage(data, patch);
 
 function fakeDiagnostics(incidentCount: number | null = null) {
   let state: DiagnosticsState = { loaded: true, enabled: true, incidentCount };

@@ -9,6 +9,7 @@ import type { TimedFocusResult } from '../../controllers/focus';
 import { ProjectSelect } from '../ProjectSelect';
 import { formatDateTime } from './formatDateTime';
 import { LongFocusWarning } from './FocusTimerDialog';
+import { TextField } from '../../controls/TextField';
 
 type Props = {
   session: Extract<FocusSession, { status: 'pending' }>;
@@ -102,17 +103,7 @@ export function FocusConfirmationDialog({ session, projects, events, onContinue,
             {t('projectRemoved')}
           </p>
         )}
-        <div className="field">
-          <label htmlFor={ids.title}>{t('focusTitle')}</label>
-          <input
-            id={ids.title}
-            ref={titleInput}
-            className="text-input"
-            value={title}
-            autoComplete="off"
-            onChange={(event) => setTitle(event.target.value)}
-          />
-        </div>
+        <TextField id={ids.title} inputRef={titleInput} label={t('focusTitle')} value={title} onChange={setTitle} />
         <ProjectSelect
           id={ids.project}
           label={t('project')}

@@ -12,6 +12,7 @@ import { TimeEntry } from '../../controls/TimeEntry';
 import type { LoggedFocus } from '../../controllers/focus';
 import { Dialog } from '../../frame/Dialog';
 import { ProjectSelect } from '../ProjectSelect';
+import { TextField } from '../../controls/TextField';
 
 type Props = {
   now: Date;
@@ -70,17 +71,7 @@ export function FocusLogForm({ now, projects, priorities, events, onSave, onClos
           if (canSave) onSave(record);
         }}
       >
-        <div className="field">
-          <label htmlFor={ids.title}>{t('focusTitle')}</label>
-          <input
-            id={ids.title}
-            ref={titleInput}
-            className="text-input"
-            value={title}
-            autoComplete="off"
-            onChange={(event) => setTitle(event.target.value)}
-          />
-        </div>
+        <TextField id={ids.title} inputRef={titleInput} label={t('focusTitle')} value={title} onChange={setTitle} />
         <div className="field-row">
           <DateEntry label={t('date')} value={date} onChange={setDate} />
           <TimeEntry label={t('startTime')} value={start} onChange={setStart} />

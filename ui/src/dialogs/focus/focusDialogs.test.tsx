@@ -3,7 +3,7 @@ import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { FocusSession, Project } from '@core/records';
 import { applyLanguage, initLocalization } from '../../i18n';
-import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from './testFrame';
+import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../frame/testFrame';
 
 const local = (y: number, mo: number, d: number, h: number, mi: number, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const HOUR = 3_600_000;

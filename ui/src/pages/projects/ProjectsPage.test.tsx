@@ -4,7 +4,7 @@ import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { projectPalette } from '@core/projects';
 import type { CalendarEvent, Project } from '@core/records';
 import { applyLanguage, initLocalization } from '../../i18n';
-import { click, labelled, renderFrame, typeInto, type TestFrame } from '../../dialogs/focus/testFrame';
+import { click, labelled, renderFrame, typeInto, type TestFrame } from '../../frame/testFrame';
 
 const project = (id: string, name: string, patch: Partial<Project> = {}): Project => ({
   id,

@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { AppData, CalendarEvent, Project, WeeklyPriority } from '@core/records';
 import { applyLanguage, initLocalization } from '../../../i18n';
-import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../../dialogs/focus/testFrame';
+import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../../frame/testFrame';
 
 const WEEK = '2026-03-02';
 const ZH_DEFAULT = '选择本周最重要的一件事';

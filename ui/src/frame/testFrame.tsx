@@ -1,15 +1,14 @@
-// A whole frame over in-memory clients, for the focus, project and priority
-// screen tests.
+// A whole frame over in-memory clients, for the screen tests.
 import { act } from 'react';
 import { createRoot, type Root as ReactRoot } from 'react-dom/client';
 import { vi } from 'vitest';
 import { emptyGuideState } from '@core/guide';
 import { defaultAppData, type AppData } from '@core/records';
 import { reduceAppData, type ScheduleAction } from '@core/reducer';
-import type { DiagnosticsClient, DiagnosticsState } from '../../diagnostics/diagnosticsClient';
-import type { StorageClient, StorageState } from '../../storage';
-import { createControllers, type Controllers } from '../../controllers';
-import { Root } from '../../frame/Root';
+import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
+import type { StorageClient, StorageState } from '../storage';
+import { createControllers, type Controllers } from '../controllers';
+import { Root } from './Root';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -39,6 +38,8 @@ export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageS
     subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
     getSnapshot: () => state,
     dispatch: vi.fn((action: ScheduleAction) => set({ data: reduceAppData(state.data, action) })),
+    restoreData: vi.fn(async () => false),
+    changeDirectory: vi.fn(async () => 'cancelled' as const),
   } as unknown as StorageClient;
   return { client, set, data: () => state.data };
 }
