@@ -49,6 +49,38 @@ TEST(Commands, PermissionSetIsExactlyTheTwentySixNames) {
     EXPECT_TRUE(names.contains(name)) << name;
 }
 
+// Data-file commands run off the UI thread, dialogs as tasks; the command
+// line runs everything but dialogs and the restart.
+TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
+  std::set<std::string_view> data_file, dialog, window_only;
+  for (const commands::Command& row : commands::command_table()) {
+    if (row.mode == commands::Mode::DataFile) data_file.insert(row.name);
+    if (row.mode == commands::Mode::Dialog) dialog.insert(row.name);
+    if (!row.command_line) window_only.insert(row.name);
+  }
+  EXPECT_EQ(data_file, (std::set<std::string_view>{"load_primary_document", "save_primary_document",
+                                                    "replace_primary_document", "delete_saved_data"}));
+  EXPECT_EQ(dialog, (std::set<std::string_view>{"select_data_directory", "export_json_document",
+                                                 "choose_json_document", "save_png_file", "export_diagnostics"}));
+  std::set<std::string_view> expected_window_only = dialog;
+  expected_window_only.insert("restart_application");
+  EXPECT_EQ(window_only, expected_window_only);
+}
+
+TEST(Commands, OnlyDialogCommandsBecomeTasks) {
+  Fixture f;
+  EXPECT_TRUE(f.call("load_primary_document").answered);
+  EXPECT_TRUE(f.call("plugin:app|version").answered);
+  EXPECT_EQ(f.tasks, 0);
+  Call exported = f.call("export_json_document", {{"defaultFileName", "a.json"}, {"document", Json::object()}});
+  EXPECT_TRUE(exported.answered);
+  EXPECT_EQ(f.tasks, 1);
+  EXPECT_EQ(f.platform.dialogs_shown, std::vector<std::string>{"save"});
+  // A refused argument never reaches the task runner.
+  EXPECT_FALSE(f.call("export_json_document", {{"document", Json::object()}}).outcome);
+  EXPECT_EQ(f.tasks, 1);
+}
+
 TEST(Commands, NamesMatchByteForByte) {
   Fixture f;
   for (std::string_view name : {"Load_primary_document", "load_primary_document ", " load_primary_document",

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "commands/command.h"
+#include "commands/dispatcher.h"
 #include "common/app.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
@@ -40,16 +40,15 @@ class DiagCommands : public ::testing::Test {
   }
 
   static const commands::Command& row(std::string_view name) {
-    auto rows = commands::diagnostics_commands();
-    auto it = std::ranges::find(rows, name, &commands::Command::name);
-    EXPECT_NE(it, rows.end()) << name;
-    return *it;
+    const commands::Command* found = commands::find_command(name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
   }
 
   // The argument error, or the body's result.
   Result<Json> call(std::string_view name, const Json& arguments = Json::object()) {
     commands::Args args(name, arguments);
-    auto body = row(name).prepare(app, args);
+    auto body = row(name).decode(app, args);
     if (!body) return fail("argument error: " + body.error());
     return (*body)();
   }
@@ -73,7 +72,8 @@ class DiagCommands : public ::testing::Test {
 
 TEST_F(DiagCommands, TableHoldsTheSevenCommandsWithTheirModes) {
   std::vector<std::pair<std::string_view, commands::Mode>> rows;
-  for (const auto& r : commands::diagnostics_commands()) rows.emplace_back(r.name, r.mode);
+  for (const auto& r : commands::command_table())
+    if (r.needs_diagnostics) rows.emplace_back(r.name, r.mode);
   using enum commands::Mode;
   EXPECT_EQ(rows, (std::vector<std::pair<std::string_view, commands::Mode>>{
                       {"get_diagnostics_status", Inline},

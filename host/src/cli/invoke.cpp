@@ -12,16 +12,6 @@ int run_invoke(int argc, char** argv) {
     return 2;
   }
   const std::string name = argv[2];
-  const commands::Command* row = commands::is_allowed(name) ? commands::find_command(name) : nullptr;
-  if (row == nullptr) {
-    std::cerr << "unknown command: " << name << "\n";
-    return 2;
-  }
-  // Restarting would replace whatever process runs the command line.
-  if (row->mode == commands::Mode::Dialog || row->name == "restart_application") {
-    std::cerr << "command " << name << " shows a dialog and needs the desktop window\n";
-    return 2;
-  }
   Json arguments = Json::object();
   if (argc == 4) {
     auto parsed = parse_json(argv[3]);
@@ -34,26 +24,34 @@ int run_invoke(int argc, char** argv) {
 
   HeadlessPlatform platform;
   App app(platform);
-  commands::Args args(row->name, arguments);
-  auto body = row->prepare(app, args);
-  if (!body) {
-    std::cerr << body.error() << "\n";
+  // No window, no worker threads: every command that may run here runs inline.
+  commands::Dispatcher dispatcher(app, [](commands::Body body, commands::Reply reply) { reply(body()); });
+  auto call = dispatcher.prepare(name, arguments, commands::Caller::CommandLine);
+  if (!call) {
+    switch (call.error().reason) {
+      case commands::Declined::Reason::Unknown:
+        std::cerr << "unknown command: " << name << "\n";
+        break;
+      case commands::Declined::Reason::NotForCaller:
+        std::cerr << "command " << name << " shows a dialog and needs the desktop window\n";
+        break;
+      case commands::Declined::Reason::Arguments:
+        std::cerr << call.error().message << "\n";
+        break;
+    }
     return 2;
   }
 
-  // Diagnostics commands need the diagnostics state, but a command-line call
-  // is not a run: it neither counts an incident nor marks an exit, so a window
-  // open at the same time keeps its marker.
-  const bool needs_diagnostics = std::ranges::find(commands::diagnostics_commands(), row->name,
-                                                   &commands::Command::name) !=
-                                 commands::diagnostics_commands().end();
-  if (needs_diagnostics) {
+  // A command-line call is not a run of the program: it neither counts an
+  // incident nor marks an exit, so a window open at the same time keeps its marker.
+  if (call->command->needs_diagnostics) {
     if (auto ready = diagnostics::initialize_for_command(app); !ready) {
       std::cerr << ready.error() << "\n";
       return 1;
     }
   }
-  auto result = (*body)();
+  Result<Json> result = nullptr;
+  dispatcher.run(std::move(*call), [&result](Result<Json> outcome) { result = std::move(outcome); });
   if (!result) {
     std::cerr << result.error() << "\n";
     return 1;

@@ -7,35 +7,42 @@
 #include "commands/args.h"
 #include "common/app.h"
 #include "common/json.h"
+#include "common/try.h"
 
 namespace wendmoor::commands {
 
+// Where a command runs. Inline and DataFile commands answer within the
+// dispatch call; the window runs DataFile commands on its command thread, in
+// message order, and Inline ones on the main loop.
 enum class Mode {
-  Inline,  // answers within the dispatch call, on the UI thread
-  Dialog,  // shows a native dialog: runs as a task on a worker thread
+  Inline,    // on the UI thread: may open a link or restart
+  DataFile,  // reads or writes the data files, away from the UI thread
+  Dialog,    // shows a native dialog: runs as a task on a worker thread
 };
 
 // The command body with its arguments already read.
 using Body = std::function<Result<Json>()>;
 
+// Reads a command's arguments and binds them to its body. An error here is an
+// argument error: nothing has run and nothing has changed.
+using Decoder = Result<Body> (*)(App&, const Args&);
+
+// One row of the command table.
 struct Command {
   std::string_view name;
+  Decoder decode;
   Mode mode;
-  // Reads the arguments and binds them to the body. An error here is an
-  // argument error: nothing has run and nothing has changed.
-  std::function<Result<Body>(App&, const Args&)> prepare;
+  bool needs_diagnostics;  // the body reads or writes the diagnostics state
+  bool command_line;       // `--invoke` may run it (no dialog, no restart)
 };
+
+// Every command, in one table; the window's permission set is its names.
+[[nodiscard]] std::span<const Command> command_table();
 
 // The answer of a body that only acts: null, or its error.
 [[nodiscard]] inline Result<Json> done(Result<void> outcome) {
-  if (!outcome) return fail(outcome.error());
+  TRY(std::move(outcome));
   return nullptr;
 }
-
-// Rows for each module, collected into the one table in table.cpp.
-std::span<const Command> storage_commands();      // data_files: the primary document
-std::span<const Command> directory_commands();    // data_files: folders, exports, images
-std::span<const Command> diagnostics_commands();  // diagnostics
-std::span<const Command> facility_commands();     // plugin:store|…, plugin:os|…, plugin:app|…, plugin:opener|…
 
 }  // namespace wendmoor::commands

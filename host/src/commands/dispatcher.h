@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command.h"
 
@@ -14,20 +16,48 @@ using Reply = std::function<void(Result<Json>)>;
 // back on it.
 using TaskRunner = std::function<void(Body, Reply)>;
 
-// The permission set of the main window: the only names the interface may call.
+// The permission set of the main window: the names of the table's rows.
 [[nodiscard]] std::span<const std::string_view> allowed_commands();
 [[nodiscard]] bool is_allowed(std::string_view name);
 
 // The row for a name, matched byte for byte; null when there is none.
 [[nodiscard]] const Command* find_command(std::string_view name);
 
+// Who asks: the interface in the window, or `--invoke`.
+enum class Caller { Window, CommandLine };
+
+// A call whose arguments have been read and bound, ready to run.
+struct Prepared {
+  const Command* command;
+  Body body;
+};
+
+// Why a call was not prepared.
+struct Declined {
+  enum class Reason {
+    Unknown,       // no row of that name
+    NotForCaller,  // the row exists but this caller may not run it
+    Arguments,     // missing or ill-typed arguments; `message` says which
+  };
+  Reason reason;
+  std::string message;
+};
+
 class Dispatcher {
  public:
   Dispatcher(App& app, TaskRunner run_task) : app_(app), run_task_(std::move(run_task)) {}
 
-  // Returns false (and never calls `reply`) for a name outside the permission
-  // set or without a row; otherwise `reply` is called exactly once.
-  bool dispatch(std::string_view name, const Json& arguments, Reply reply);
+  // Reads the arguments (null counts as an empty object) and binds the body.
+  [[nodiscard]] std::expected<Prepared, Declined> prepare(std::string_view name, const Json& arguments,
+                                                          Caller caller = Caller::Window) const;
+
+  // Runs a prepared call: inline, or as a task for a dialog command.
+  // `reply` is called exactly once.
+  void run(Prepared call, Reply reply) const;
+
+  // prepare + run for the window. Returns false (and never calls `reply`)
+  // for a name without a row; an argument error is the call's reply.
+  bool dispatch(std::string_view name, const Json& arguments, Reply reply) const;
 
  private:
   App& app_;

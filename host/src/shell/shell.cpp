@@ -176,14 +176,6 @@ void deliver(PendingReply pending, const ReplyText& answer) {
   g_object_unref(pending.context);
 }
 
-// Commands on the primary data file run on the command thread; every other
-// command may show a dialog, open a link or restart, and goes back to the
-// main loop, still in the order the messages came.
-bool runs_off_main(std::string_view name) {
-  return name == "load_primary_document" || name == "save_primary_document" ||
-         name == "replace_primary_document" || name == "delete_saved_data";
-}
-
 // On the command thread: parses the message, then runs the command there or
 // hands it to the main loop. Every reply is delivered on the main loop.
 void handle_message(Shell* shell, PendingReply pending, const std::string& text) {
@@ -209,7 +201,11 @@ void handle_message(Shell* shell, PendingReply pending, const std::string& text)
   auto run = [shell, name, args, answer] {
     if (!shell->dispatcher->dispatch(name, *args, answer)) answer(fail(commands::refused_message(name)));
   };
-  if (runs_off_main(name)) run();
+  // Data-file commands run here on the command thread; every other command
+  // may show a dialog, open a link or restart, and goes back to the main
+  // loop, still in the order the messages came.
+  const commands::Command* row = commands::find_command(name);
+  if (row != nullptr && row->mode == commands::Mode::DataFile) run();
   else post_to_main(run);
 }
 

@@ -1,0 +1,243 @@
+#include <array>
+
+#include "commands/command.h"
+#include "commands/url_policy.h"
+#include "data_files/data_files.h"
+#include "data_files/directories.h"
+#include "diagnostics/events.h"
+#include "diagnostics/report.h"
+#include "generated/build_settings.h"
+#include "store/store.h"
+
+namespace wendmoor::commands {
+namespace {
+
+namespace diag = wendmoor::diagnostics;
+
+Result<Json> written(Result<bool> outcome) { return Json(TRY(std::move(outcome))); }
+
+// --- the primary document ----------------------------------------------------
+
+Result<Body> load_primary_document(App& app, const Args&) {
+  return Body([&app] { return data_files::load_primary_document(app); });
+}
+
+Result<Body> save_primary_document(App& app, const Args& args) {
+  Json document = TRY(args.value("document"));
+  std::optional<std::string> expected = TRY(args.optional_string("expectedRevision"));
+  bool force = TRY(args.boolean("force"));
+  return Body([&app, document = std::move(document), expected = std::move(expected), force] {
+    return done(data_files::save_primary_document(app, document, expected, force));
+  });
+}
+
+Result<Body> replace_primary_document(App& app, const Args& args) {
+  Json document = TRY(args.value("document"));
+  return Body([&app, document = std::move(document)] {
+    return done(data_files::replace_primary_document(app, document));
+  });
+}
+
+Result<Body> delete_saved_data(App& app, const Args&) {
+  return Body([&app] { return done(data_files::delete_saved_data(app)); });
+}
+
+// --- data folders, exports and images ----------------------------------------
+
+Result<Body> select_data_directory(App& app, const Args&) {
+  return Body([&app] { return data_files::select_data_directory(app); });
+}
+
+Result<Body> cancel_data_directory_selection(App& app, const Args& args) {
+  std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
+  return Body([&app, id] { return done(data_files::cancel_data_directory_selection(app, id)); });
+}
+
+Result<Body> move_data_directory(App& app, const Args& args) {
+  std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
+  Json document = TRY(args.value("document"));
+  bool replace = TRY(args.boolean("replace"));
+  return Body([&app, id, document = std::move(document), replace] {
+    return done(data_files::move_data_directory(app, id, document, replace));
+  });
+}
+
+Result<Body> use_existing_directory(App& app, const Args& args) {
+  std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
+  return Body([&app, id] { return done(data_files::use_existing_directory(app, id)); });
+}
+
+Result<Body> export_json_document(App& app, const Args& args) {
+  std::string name = TRY(args.string("defaultFileName"));
+  Json document = TRY(args.value("document"));
+  return Body([&app, name = std::move(name), document = std::move(document)] {
+    return written(data_files::export_json_document(app, name, document));
+  });
+}
+
+Result<Body> choose_json_document(App& app, const Args&) {
+  return Body([&app] { return data_files::choose_json_document(app); });
+}
+
+// The bytes are checked here, so a bad array is refused before any dialog opens.
+Result<Body> save_png_file(App& app, const Args& args) {
+  std::string name = TRY(args.string("defaultFileName"));
+  std::vector<std::uint8_t> bytes = TRY(args.bytes("bytes"));
+  return Body([&app, name = std::move(name), bytes = std::move(bytes)] {
+    return written(data_files::save_png_file(app, name, bytes));
+  });
+}
+
+// --- diagnostics -------------------------------------------------------------
+
+Result<Body> get_diagnostics_status(App& app, const Args&) {
+  return Body([&app] { return Result<Json>(diag::diagnostics_status(app)); });
+}
+
+Result<Body> set_diagnostics_enabled(App& app, const Args& args) {
+  bool enabled = TRY(args.boolean("enabled"));
+  return Body([&app, enabled] { return done(diag::set_diagnostics_enabled(app, enabled)); });
+}
+
+Result<Body> acknowledge_diagnostic_incident(App& app, const Args&) {
+  return Body([&app] { return done(diag::acknowledge_diagnostic_incident(app)); });
+}
+
+Result<Body> clear_diagnostic_logs(App& app, const Args&) {
+  return Body([&app] { return done(diag::clear_diagnostic_logs(app)); });
+}
+
+// An unknown name is an argument error: nothing is logged.
+Result<Body> record_diagnostic_event(App& app, const Args& args) {
+  std::string name = TRY(args.string("event"));
+  auto event = diag::parse_diagnostic_event(name);
+  if (!event) return fail(args.error("event", "unknown diagnostic event"));
+  return Body([&app, event = *event] {
+    diag::record_diagnostic_event(app, event);
+    return Result<Json>(nullptr);
+  });
+}
+
+// The shell never delivers this answer: the process restarts.
+Result<Body> restart_application(App& app, const Args&) {
+  return Body([&app] {
+    diag::restart_application(app);
+    return Result<Json>(nullptr);
+  });
+}
+
+Result<Body> export_diagnostics(App& app, const Args& args) {
+  std::string name = TRY(args.string("defaultFileName"));
+  return Body([&app, name = std::move(name)] { return written(diag::export_diagnostics(app, name)); });
+}
+
+// --- shell facilities --------------------------------------------------------
+
+Result<Body> store_load(App& app, const Args& args) {
+  std::string path = TRY(args.string("path"));
+  // Checked here so a path outside the data folder is refused as an argument.
+  if (auto plain = store::plain_store_name(path); !plain) return fail(args.error("path", plain.error()));
+  Json options = args.value("options").value_or(Json::object());
+  if (!options.is_object() && !options.is_null()) return fail(args.error("options", "expected an object"));
+  Json defaults = Json::object();
+  bool auto_save = true;
+  if (options.is_object()) {
+    if (auto it = options.find("defaults"); it != options.end() && !it->is_null()) {
+      if (!it->is_object()) return fail(args.error("options", "`defaults` must be an object"));
+      defaults = *it;
+    }
+    if (auto it = options.find("autoSave"); it != options.end() && !it->is_null()) {
+      if (!it->is_boolean() && !it->is_number()) return fail(args.error("options", "`autoSave` must be a boolean"));
+      auto_save = it->is_boolean() ? it->get<bool>() : true;
+    }
+  }
+  return Body([&app, path = std::move(path), defaults = std::move(defaults), auto_save]() -> Result<Json> {
+    return Json(TRY(app.stores->load(app, path, defaults, auto_save)));
+  });
+}
+
+Result<Body> store_get(App& app, const Args& args) {
+  std::uint64_t rid = TRY(args.unsigned_integer("rid"));
+  std::string key = TRY(args.string("key"));
+  return Body([&app, rid, key = std::move(key)] { return app.stores->get(rid, key); });
+}
+
+Result<Body> store_set(App& app, const Args& args) {
+  std::uint64_t rid = TRY(args.unsigned_integer("rid"));
+  std::string key = TRY(args.string("key"));
+  Json value = TRY(args.value("value"));
+  return Body([&app, rid, key = std::move(key), value = std::move(value)] {
+    return done(app.stores->set(rid, key, value));
+  });
+}
+
+Result<Body> store_delete(App& app, const Args& args) {
+  std::uint64_t rid = TRY(args.unsigned_integer("rid"));
+  std::string key = TRY(args.string("key"));
+  return Body([&app, rid, key = std::move(key)]() -> Result<Json> { return Json(TRY(app.stores->erase(rid, key))); });
+}
+
+Result<Body> store_save(App& app, const Args& args) {
+  std::uint64_t rid = TRY(args.unsigned_integer("rid"));
+  return Body([&app, rid] { return done(app.stores->save(rid)); });
+}
+
+Result<Body> os_locale(App& app, const Args&) {
+  return Body([&app]() -> Result<Json> {
+    auto locale = app.platform.locale();
+    if (!locale) return nullptr;
+    return Json(*locale);
+  });
+}
+
+Result<Body> app_version(App&, const Args&) {
+  return Body([]() -> Result<Json> { return Json(build::kAppVersion); });
+}
+
+Result<Body> open_url(App& app, const Args& args) {
+  std::string url = TRY(args.string("url"));
+  if (auto with = args.value("with"); with && !with->is_null())
+    return fail(args.error("with", "opening with a chosen program is not allowed"));
+  TRY(check_opener_url(url));
+  return Body([&app, url = std::move(url)] { return done(app.platform.open_url(url)); });
+}
+
+constexpr bool kDiagnostics = true;
+constexpr bool kWindowOnly = false;
+
+// name, decoder, mode, needs the diagnostics state, the command line may run it.
+constexpr std::array<Command, 26> kTable = {{
+    {"load_primary_document", load_primary_document, Mode::DataFile, false, true},
+    {"save_primary_document", save_primary_document, Mode::DataFile, false, true},
+    {"replace_primary_document", replace_primary_document, Mode::DataFile, false, true},
+    {"delete_saved_data", delete_saved_data, Mode::DataFile, false, true},
+    {"select_data_directory", select_data_directory, Mode::Dialog, false, kWindowOnly},
+    {"cancel_data_directory_selection", cancel_data_directory_selection, Mode::Inline, false, true},
+    {"move_data_directory", move_data_directory, Mode::Inline, false, true},
+    {"use_existing_directory", use_existing_directory, Mode::Inline, false, true},
+    {"export_json_document", export_json_document, Mode::Dialog, false, kWindowOnly},
+    {"choose_json_document", choose_json_document, Mode::Dialog, false, kWindowOnly},
+    {"save_png_file", save_png_file, Mode::Dialog, false, kWindowOnly},
+    {"get_diagnostics_status", get_diagnostics_status, Mode::Inline, kDiagnostics, true},
+    {"set_diagnostics_enabled", set_diagnostics_enabled, Mode::Inline, kDiagnostics, true},
+    {"acknowledge_diagnostic_incident", acknowledge_diagnostic_incident, Mode::Inline, kDiagnostics, true},
+    {"clear_diagnostic_logs", clear_diagnostic_logs, Mode::Inline, kDiagnostics, true},
+    {"record_diagnostic_event", record_diagnostic_event, Mode::Inline, kDiagnostics, true},
+    // Restarting would replace whatever process runs the command line.
+    {"restart_application", restart_application, Mode::Inline, kDiagnostics, kWindowOnly},
+    {"export_diagnostics", export_diagnostics, Mode::Dialog, kDiagnostics, kWindowOnly},
+    {"plugin:store|load", store_load, Mode::Inline, false, true},
+    {"plugin:store|get", store_get, Mode::Inline, false, true},
+    {"plugin:store|set", store_set, Mode::Inline, false, true},
+    {"plugin:store|delete", store_delete, Mode::Inline, false, true},
+    {"plugin:store|save", store_save, Mode::Inline, false, true},
+    {"plugin:os|locale", os_locale, Mode::Inline, false, true},
+    {"plugin:app|version", app_version, Mode::Inline, false, true},
+    {"plugin:opener|open_url", open_url, Mode::Inline, false, true},
+}};
+
+}  // namespace
+
+std::span<const Command> command_table() { return kTable; }
+
+}  // namespace wendmoor::commands
