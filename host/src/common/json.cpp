@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/try.h"
 #include "common/utf8.h"
 
 namespace wendmoor {
@@ -229,7 +230,7 @@ Result<std::string> pretty_json(const Json& value) {
 }
 
 Result<Json> parse_json(std::string_view text) {
-  if (auto refused = check_json_text(text); !refused) return fail(refused.error());
+  TRY(check_json_text(text));
   Json root;
   DepthLimitedBuilder builder(root);
   if (!Json::sax_parse(text, &builder)) return fail(builder.error);

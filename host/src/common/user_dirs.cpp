@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "common/try.h"
 #include "generated/build_settings.h"
 
 namespace wendmoor {
@@ -21,29 +22,21 @@ Result<std::filesystem::path> base_dir(const char* variable, const char* fallbac
   // Relative values are invalid under the XDG rules and are ignored.
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
     return std::filesystem::path(value);
-  auto home = home_dir();
-  if (!home) return fail(home.error());
-  return *home / fallback;
+  return TRY(home_dir()) / fallback;
 }
 
 }  // namespace
 
 Result<std::filesystem::path> user_config_dir() {
-  auto base = base_dir("XDG_CONFIG_HOME", ".config");
-  if (!base) return base;
-  return *base / build::kAppId;
+  return TRY(base_dir("XDG_CONFIG_HOME", ".config")) / build::kAppId;
 }
 
 Result<std::filesystem::path> user_data_dir() {
-  auto base = base_dir("XDG_DATA_HOME", ".local/share");
-  if (!base) return base;
-  return *base / build::kAppId;
+  return TRY(base_dir("XDG_DATA_HOME", ".local/share")) / build::kAppId;
 }
 
 Result<std::filesystem::path> user_log_dir() {
-  auto base = base_dir("XDG_STATE_HOME", ".local/state");
-  if (!base) return base;
-  return *base / build::kAppId / "logs";
+  return TRY(base_dir("XDG_STATE_HOME", ".local/state")) / build::kAppId / "logs";
 }
 
 std::optional<std::string> normalize_locale(std::string value) {

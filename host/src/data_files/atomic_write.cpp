@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "common/try.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
@@ -41,9 +42,8 @@ Result<FolderLock> lock_data_folder(const fs::path& folder) {
 Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
   const fs::path folder = target.parent_path();
   if (folder.empty()) return fail("文件路径缺少父目录");
-  auto lock = lock_data_folder(folder);
-  if (!lock) return fail(lock.error());
-  return atomic_write(*lock, target, bytes);
+  const FolderLock lock = TRY(lock_data_folder(folder));
+  return atomic_write(lock, target, bytes);
 }
 
 Result<void> atomic_write(const FolderLock& lock, const fs::path& target, std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/try.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
@@ -40,12 +41,11 @@ Result<void> create_backup(App& app, const FolderLock& lock, const fs::path& fol
     return fail(io_error("无法创建安全备份", copied.error().cause));
 
   std::error_code ec;
-  auto backups = backup_files(folder);
-  if (!backups) return fail(backups.error());
-  if (backups->size() <= kBackupsKept) return {};
-  const std::size_t excess = backups->size() - kBackupsKept;
+  const std::vector<fs::path> backups = TRY(backup_files(folder));
+  if (backups.size() <= kBackupsKept) return {};
+  const std::size_t excess = backups.size() - kBackupsKept;
   for (std::size_t i = 0; i < excess; ++i) {
-    fs::remove((*backups)[i], ec);
+    fs::remove(backups[i], ec);
     if (ec) return fail(io_error("无法清理旧安全备份", ec));
   }
   return {};

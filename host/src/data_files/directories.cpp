@@ -1,5 +1,6 @@
 #include "data_files/directories.h"
 
+#include "common/try.h"
 #include "data_files/data_files.h"
 #include "data_files/directory_selection.h"
 
@@ -36,87 +37,74 @@ Result<InspectedDirectory> inspect_directory(const fs::path& folder) {
   InspectedDirectory found{path_text(folder), nullptr};
   const fs::path primary = folder / kPrimaryFileName;
   if (!can_inspect(primary)) return found;
-  auto document = read_document(primary);
-  if (!document) return fail(document.error());
-  found.document = std::move(*document);
+  found.document = TRY(read_document(primary));
   return found;
 }
 
 Result<void> persist_directory(App& app, const fs::path& folder) {
-  auto location = config_path(app);
-  if (!location) return fail(location.error());
+  const fs::path location = TRY(config_path(app));
   std::error_code ec;
-  fs::create_directories(location->parent_path(), ec);
+  fs::create_directories(location.parent_path(), ec);
   if (ec) return fail(io_error("无法创建应用配置目录", ec));
   // Text that is not UTF-8 cannot be stored faithfully; a mangled path would
   // point the program at a folder that does not exist.
   const std::string text = path_text(folder);
   if (text != folder.native()) return fail(io_error("无法生成数据目录配置", "the path is not valid UTF-8"));
-  return atomic_write(*location, Json(text).dump());
+  return atomic_write(location, Json(text).dump());
 }
 
 Result<Json> select_data_directory(App& app) {
   const DialogChoice choice = app.platform.pick_folder();
   if (choice.kind == DialogChoice::Kind::Cancelled) return nullptr;
-  auto folder = selected_path(choice);
-  if (!folder) return fail(folder.error());
+  const fs::path folder = TRY(selected_path(choice));
   std::error_code ec;
-  if (!fs::is_directory(*folder, ec)) return fail("所选位置不是目录");
-  auto inspected = inspect_directory(*folder);
-  if (!inspected) return fail(inspected.error());
-  auto selection_id = app.selection->authorize(*folder);
-  if (!selection_id) return fail(selection_id.error());
-  return Json{{"selectionId", *selection_id},
-              {"directory", std::move(inspected->directory)},
-              {"document", std::move(inspected->document)}};
+  if (!fs::is_directory(folder, ec)) return fail("所选位置不是目录");
+  InspectedDirectory inspected = TRY(inspect_directory(folder));
+  const std::uint64_t selection_id = TRY(app.selection->authorize(folder));
+  return Json{{"selectionId", selection_id},
+              {"directory", std::move(inspected.directory)},
+              {"document", std::move(inspected.document)}};
 }
 
 Result<void> cancel_data_directory_selection(App& app, std::uint64_t selection_id) {
-  auto folder = app.selection->take(selection_id);
-  if (!folder) return fail(folder.error());
+  TRY(app.selection->take(selection_id));
   return {};
 }
 
 Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Json& document, bool replace) {
   // From here on the selection is used up, whatever happens next.
-  auto target = app.selection->take(selection_id);
-  if (!target) return fail(target.error());
-  auto old_folder = configured_directory(app);
-  if (!old_folder) return fail(old_folder.error());
+  const fs::path target = TRY(app.selection->take(selection_id));
+  const fs::path old_folder = TRY(configured_directory(app));
 
-  const fs::path target_primary = *target / kPrimaryFileName;
+  const fs::path target_primary = target / kPrimaryFileName;
   {
-    auto lock = lock_data_folder(*target);
-    if (!lock) return fail(lock.error());
+    const FolderLock lock = TRY(lock_data_folder(target));
     if (can_inspect(target_primary)) {
       if (!replace) return fail("TARGET_EXISTS");
-      if (auto backup = create_backup(app, *lock, *target); !backup) return backup;
+      TRY(create_backup(app, lock, target));
     }
-    if (auto written = write_document(*lock, target_primary, document); !written) return written;
+    TRY(write_document(lock, target_primary, document));
   }
-  if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
-  return remove_old_primary(*old_folder, *target);
+  TRY(persist_directory(app, target));
+  return remove_old_primary(old_folder, target);
 }
 
 Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
-  auto target = app.selection->take(selection_id);
-  if (!target) return fail(target.error());
-  const fs::path target_primary = *target / kPrimaryFileName;
+  const fs::path target = TRY(app.selection->take(selection_id));
+  const fs::path target_primary = target / kPrimaryFileName;
   if (!can_inspect(target_primary)) return fail("目标目录没有主数据文件");
-  if (auto readable = read_document(target_primary); !readable) return fail(readable.error());
+  TRY(read_document(target_primary));
 
-  auto old_folder = configured_directory(app);
-  if (!old_folder) return fail(old_folder.error());
+  const fs::path old_folder = TRY(configured_directory(app));
   // The old primary file is about to go and nothing else holds its data: keep
   // it as a safety backup in its own folder first, before anything switches.
-  if (!same_folder(*old_folder, *target) && can_inspect(*old_folder / kPrimaryFileName) &&
-      read_revision(*old_folder / kPrimaryFileName)) {
-    auto lock = lock_data_folder(*old_folder);
-    if (!lock) return fail(lock.error());
-    if (auto backup = create_backup(app, *lock, *old_folder); !backup) return backup;
+  if (!same_folder(old_folder, target) && can_inspect(old_folder / kPrimaryFileName) &&
+      read_revision(old_folder / kPrimaryFileName)) {
+    const FolderLock lock = TRY(lock_data_folder(old_folder));
+    TRY(create_backup(app, lock, old_folder));
   }
-  if (auto persisted = persist_directory(app, *target); !persisted) return persisted;
-  return remove_old_primary(*old_folder, *target);
+  TRY(persist_directory(app, target));
+  return remove_old_primary(old_folder, target);
 }
 
 }  // namespace wendmoor::data_files

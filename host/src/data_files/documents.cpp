@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/try.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
@@ -16,15 +17,13 @@ const Json* revision_of(const Json& document) {
 // another process in between would fail the comparison.
 Result<void> write_serialized(const FolderLock& lock, const fs::path& path, const std::string& text,
                               const Json& value) {
-  if (auto written = atomic_write(lock, path, text); !written) return written;
+  TRY(atomic_write(lock, path, text));
   auto back = read_file(path);
   if (!back) return fail(io_error("无法读取数据文件", back.error()));
   // The very bytes just serialized are valid JSON with the value's revision;
   // only a file that differs needs parsing to tell what went wrong.
   if (*back == text) return {};
-  auto read_back = revision_in_text(*back);
-  if (!read_back) return fail(read_back.error());
-  if (*read_back != document_revision(value)) return fail("写入后的数据校验失败");
+  if (TRY(revision_in_text(*back)) != document_revision(value)) return fail("写入后的数据校验失败");
   return {};
 }
 
@@ -43,9 +42,8 @@ Result<void> write_document(const fs::path& path, const Json& value) {
   if (!text) return fail(io_error("无法序列化数据", text.error()));
   const fs::path folder = path.parent_path();
   if (folder.empty()) return fail("文件路径缺少父目录");
-  auto lock = lock_data_folder(folder);
-  if (!lock) return fail(lock.error());
-  return write_serialized(*lock, path, *text, value);
+  const FolderLock lock = TRY(lock_data_folder(folder));
+  return write_serialized(lock, path, *text, value);
 }
 
 Result<void> write_document(const FolderLock& lock, const fs::path& path, const Json& value) {

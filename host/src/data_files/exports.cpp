@@ -1,3 +1,4 @@
+#include "common/try.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 
@@ -11,20 +12,17 @@ const FileFilter kJsonFilter{"JSON", "json"};
 Result<bool> export_json_document(App& app, const std::string& default_file_name, const Json& document) {
   const DialogChoice choice = app.platform.save_file(kJsonFilter, default_file_name);
   if (choice.kind == DialogChoice::Kind::Cancelled) return false;
-  auto path = selected_path(choice);
-  if (!path) return fail(path.error());
+  const fs::path path = TRY(selected_path(choice));
   // Written like the primary file: atomic, flushed, read back and compared.
   const FolderLock lock = FolderLock::within_process();
-  if (auto written = write_document(lock, *path, document); !written) return fail(written.error());
+  TRY(write_document(lock, path, document));
   return true;
 }
 
 Result<Json> choose_json_document(App& app) {
   const DialogChoice choice = app.platform.open_file(kJsonFilter);
   if (choice.kind == DialogChoice::Kind::Cancelled) return nullptr;
-  auto path = selected_path(choice);
-  if (!path) return fail(path.error());
-  return read_document(*path);
+  return read_document(TRY(selected_path(choice)));
 }
 
 }  // namespace wendmoor::data_files

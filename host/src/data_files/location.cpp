@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/try.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::data_files {
@@ -10,16 +11,15 @@ Result<fs::path> config_path(App& app) {
 }
 
 Result<fs::path> configured_directory(App& app) {
-  auto location = config_path(app);
-  if (!location) return fail(location.error());
+  const fs::path location = TRY(config_path(app));
 
-  if (!can_inspect(*location)) {
+  if (!can_inspect(location)) {
     auto data = app.platform.data_dir();
     if (!data) return fail(io_error("无法定位应用数据目录", data.error()));
     return *data / kDefaultDataFolder;
   }
 
-  auto text = read_file(*location);
+  auto text = read_file(location);
   if (!text) return fail(io_error("无法读取数据目录配置", text.error()));
   // An empty file read fine: it is a broken configuration, not a read error.
   auto parsed = parse_json(*text);

@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/try.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 
@@ -7,18 +8,17 @@ namespace wendmoor::data_files {
 Result<bool> save_png_file(App& app, const std::string& default_file_name, const std::vector<std::uint8_t>& bytes) {
   const DialogChoice choice = app.platform.save_file(FileFilter{"PNG", "png"}, default_file_name);
   if (choice.kind == DialogChoice::Kind::Cancelled) return false;
-  auto path = selected_path(choice);
-  if (!path) return fail(path.error());
+  const fs::path path = TRY(selected_path(choice));
   // The dialog only offers existing folders; one that vanished meanwhile is
   // not created again behind the user's back.
   std::error_code ec;
-  if (!fs::is_directory(path->parent_path(), ec))
+  if (!fs::is_directory(path.parent_path(), ec))
     return fail(io_error("无法写入图片文件", ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
   // Through a temporary file and a rename: a failed write while replacing an
   // earlier picture leaves that picture whole.
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const FolderLock lock = FolderLock::within_process();
-  if (auto written = replace_file(lock, *path, data, kTemporaryFileName); !written)
+  if (auto written = replace_file(lock, path, data, kTemporaryFileName); !written)
     return fail(io_error("无法写入图片文件", written.error().cause));
   return true;
 }

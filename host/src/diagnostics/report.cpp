@@ -1,6 +1,7 @@
 #include "diagnostics/report.h"
 
 #include "common/file_io.h"
+#include "common/try.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
 #include "generated/build_settings.h"
@@ -54,8 +55,7 @@ Result<bool> export_diagnostics(App& app, const std::string& default_file_name) 
       break;
   }
   if (!app.diagnostics) return fail(std::string(kNotInitialized));
-  if (auto written = write_report(app.diagnostics->log_directory, choice.path); !written)
-    return fail(written.error());
+  TRY(write_report(app.diagnostics->log_directory, choice.path));
   // After the report is complete, so this line never appears in it.
   log_event(app, "diagnostics_exported");
   return true;

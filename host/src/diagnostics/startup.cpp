@@ -4,6 +4,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "common/file_io.h"
+#include "common/try.h"
 
 namespace wendmoor::diagnostics {
 
@@ -18,16 +19,13 @@ struct Folders {
 };
 
 Result<Folders> create_folders(Platform& platform) {
-  Result<fs::path> config = platform.config_dir();
-  if (!config) return fail(config.error());
-  Result<fs::path> logs = platform.log_dir();
-  if (!logs) return fail(logs.error());
+  Folders folders{TRY(platform.config_dir()), TRY(platform.log_dir())};
   std::error_code ec;
-  fs::create_directories(*config, ec);
+  fs::create_directories(folders.config, ec);
   if (ec) return fail(os_error_text(ec));
-  fs::create_directories(*logs, ec);
+  fs::create_directories(folders.logs, ec);
   if (ec) return fail(os_error_text(ec));
-  return Folders{*config, *logs};
+  return folders;
 }
 
 std::unique_ptr<DiagnosticsState> make_state(App& app, const Folders& folders, RunMarker marker) {
@@ -40,39 +38,37 @@ std::unique_ptr<DiagnosticsState> make_state(App& app, const Folders& folders, R
 }  // namespace
 
 Result<void> initialize(App& app) {
-  Result<Folders> folders = create_folders(app.platform);
-  if (!folders) return fail(folders.error());
-  fs::path marker_path = folders->config / kMarkerFileName;
-  fs::path settings_path = folders->config / kSettingsFileName;
+  const Folders folders = TRY(create_folders(app.platform));
+  fs::path marker_path = folders.config / kMarkerFileName;
+  fs::path settings_path = folders.config / kSettingsFileName;
 
   auto marker = read_json<RunMarker>(marker_path);
   if (marker.running && marker.incident_count < std::numeric_limits<std::uint64_t>::max())
     ++marker.incident_count;
   marker.running = true;
-  if (Result<void> written = atomic_json(marker_path, marker); !written) return written;
+  TRY(atomic_json(marker_path, marker));
 
   auto settings = read_json<DiagnosticSettings>(settings_path);
   DIAGNOSTICS_ENABLED.store(settings.enabled);
   // Only a missing file is written; a damaged one waits for the user's next change.
   struct stat info {};
   if (::stat(settings_path.c_str(), &info) != 0) {
-    if (Result<void> written = atomic_json(settings_path, settings); !written) return written;
+    TRY(atomic_json(settings_path, settings));
   }
 
-  prune_logs(folders->logs, app.platform.now());
-  if (!settings.enabled) (void)clear_logs_at(folders->logs);
+  prune_logs(folders.logs, app.platform.now());
+  if (!settings.enabled) (void)clear_logs_at(folders.logs);
 
-  app.diagnostics = make_state(app, *folders, marker);
+  app.diagnostics = make_state(app, folders, marker);
   install_crash_hook(app.diagnostics->logger->current_file());
   return {};
 }
 
 Result<void> initialize_for_command(App& app) {
-  Result<Folders> folders = create_folders(app.platform);
-  if (!folders) return fail(folders.error());
-  auto marker = read_json<RunMarker>(folders->config / kMarkerFileName);
-  DIAGNOSTICS_ENABLED.store(read_json<DiagnosticSettings>(folders->config / kSettingsFileName).enabled);
-  app.diagnostics = make_state(app, *folders, marker);
+  const Folders folders = TRY(create_folders(app.platform));
+  auto marker = read_json<RunMarker>(folders.config / kMarkerFileName);
+  DIAGNOSTICS_ENABLED.store(read_json<DiagnosticSettings>(folders.config / kSettingsFileName).enabled);
+  app.diagnostics = make_state(app, folders, marker);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "store/store.h"
 
 #include "common/file_io.h"
+#include "common/try.h"
 #include "data_files/data_files.h"
 
 namespace wendmoor::store {
@@ -15,11 +16,10 @@ Result<std::string> plain_store_name(const std::string& name) {
 
 Result<std::uint64_t> StoreRegistry::load(App& app, const std::string& name, const Json& defaults,
                                           bool auto_save) {
-  auto plain = plain_store_name(name);
-  if (!plain) return fail(plain.error());
+  const std::string plain = TRY(plain_store_name(name));
   auto data_dir = app.platform.data_dir();
   if (!data_dir) return fail("failed to resolve the application data folder: " + data_dir.error());
-  const std::filesystem::path path = *data_dir / *plain;
+  const std::filesystem::path path = *data_dir / plain;
 
   Store store{path, defaults.is_object() ? defaults : Json::object(), auto_save};
   if (data_files::can_inspect(path)) {
@@ -61,38 +61,31 @@ Result<void> StoreRegistry::write(const Store& store) {
 
 Result<Json> StoreRegistry::get(std::uint64_t rid, const std::string& key) {
   std::lock_guard guard(mutex_);
-  auto store = find(rid);
-  if (!store) return fail(store.error());
-  auto it = (*store)->values.find(key);
-  if (it == (*store)->values.end()) return Json::array({nullptr, false});
+  const Store* store = TRY(find(rid));
+  auto it = store->values.find(key);
+  if (it == store->values.end()) return Json::array({nullptr, false});
   return Json::array({*it, true});
 }
 
 Result<void> StoreRegistry::set(std::uint64_t rid, const std::string& key, Json value) {
   std::lock_guard guard(mutex_);
-  auto store = find(rid);
-  if (!store) return fail(store.error());
-  (*store)->values[key] = std::move(value);
-  if ((*store)->auto_save) return write(**store);
+  Store* store = TRY(find(rid));
+  store->values[key] = std::move(value);
+  if (store->auto_save) return write(*store);
   return {};
 }
 
 Result<bool> StoreRegistry::erase(std::uint64_t rid, const std::string& key) {
   std::lock_guard guard(mutex_);
-  auto store = find(rid);
-  if (!store) return fail(store.error());
-  bool existed = (*store)->values.erase(key) > 0;
-  if (existed && (*store)->auto_save) {
-    if (auto written = write(**store); !written) return fail(written.error());
-  }
+  Store* store = TRY(find(rid));
+  bool existed = store->values.erase(key) > 0;
+  if (existed && store->auto_save) TRY(write(*store));
   return existed;
 }
 
 Result<void> StoreRegistry::save(std::uint64_t rid) {
   std::lock_guard guard(mutex_);
-  auto store = find(rid);
-  if (!store) return fail(store.error());
-  return write(**store);
+  return write(*TRY(find(rid)));
 }
 
 }  // namespace wendmoor::store
