@@ -1,4 +1,5 @@
 import fc from 'fast-check';
+import settings from '../build-settings.json';
 import { describe, expect, it } from 'vitest';
 import { ENVELOPE_ERRORS, EnvelopeError, createEnvelope, defaultExportFileName, parseEnvelope, summarizeEnvelope } from './envelope';
 import type { CompleteData } from './envelope';
@@ -32,7 +33,7 @@ describe('createEnvelope', () => {
     expect(Object.keys(envelope)).toEqual(['formatVersion', 'appVersion', 'documentType', 'savedAt', 'revision', 'data']);
     expect(envelope).toEqual({
       formatVersion: 1,
-      appVersion: '0.1.1-beta.2',
+      appVersion: settings.appVersion,
       documentType: 'primary',
       savedAt: '2026-05-04T07:30:05.009Z',
       revision: 'rev-1',

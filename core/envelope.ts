@@ -1,5 +1,6 @@
 // The persisted document: a small header around the complete data.
 
+import settings from '../build-settings.json';
 import type { GuideState } from './guide';
 import { isValidGuideState } from './guide';
 import { randomId } from './ids';
@@ -10,7 +11,8 @@ import type { AppData, LanguagePreference, Timestamp } from './records';
 import { isValidAppData, parseDateTime } from './validate';
 
 export const FORMAT_VERSION = 1;
-export const APP_VERSION = '0.1.1-beta.2';
+// The version every part of the program reports, from the build settings.
+export const APP_VERSION: string = settings.appVersion;
 
 export type DocumentType = 'primary' | 'backup';
 

@@ -5,6 +5,7 @@
 #include "commands/dispatcher.h"
 #include "commands/url_policy.h"
 #include "fake_platform.h"
+#include "generated/build_settings.h"
 #include "temp_dir.h"
 
 namespace wendmoor {
@@ -203,7 +204,7 @@ TEST(Commands, StoreRoundTrip) {
 
 TEST(Commands, FacilitiesAnswer) {
   Fixture f;
-  EXPECT_EQ(*f.call("plugin:app|version").outcome, "0.1.1-beta.2");
+  EXPECT_EQ(*f.call("plugin:app|version").outcome, build::kAppVersion);
   EXPECT_EQ(*f.call("plugin:os|locale").outcome, "en-US");
   f.platform.locale_value.reset();
   EXPECT_TRUE(f.call("plugin:os|locale").outcome->is_null());

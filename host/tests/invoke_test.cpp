@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "commands/dispatcher.h"
+#include "generated/build_settings.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -43,7 +44,7 @@ TEST(Invoke, ExitCodesAndOutput) {
       {{"--invoke", "save_primary_document", "{"}, 2, "", "arguments must be one JSON object"},
       {{"--invoke", "save_primary_document", R"({"document":{}})"}, 2, "", "`force`"},
       {{"--invoke", "record_diagnostic_event", R"({"event":"app_started"})"}, 2, "", "`event`"},
-      {{"--invoke", "plugin:app|version"}, 0, "\"0.1.1-beta.2\"\n", ""},
+      {{"--invoke", "plugin:app|version"}, 0, Json(build::kAppVersion).dump() + "\n", ""},
       {{"--invoke", "load_primary_document"}, 0, Json{{"directory", data.string()}, {"document", nullptr}}.dump() + "\n",
        ""},
       {{"--invoke", "save_primary_document", R"({"document":{"revision":"a"},"expectedRevision":"b","force":false})"},

@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import settings from '../../../build-settings.json';
 import type { CompleteData } from '../../../core/envelope';
 import { createEnvelope } from '../../../core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
@@ -29,7 +30,7 @@ describe('documents in local storage', () => {
     await adapter.save(first, null);
     const text = localStorage.getItem(BROWSER_KEYS.document)!;
     expect(text).toBe(JSON.stringify(first));
-    expect(text.startsWith('{"formatVersion":1,"appVersion":"0.1.1-beta.2","documentType":"primary","savedAt"')).toBe(true);
+    expect(text.startsWith(`{"formatVersion":1,"appVersion":"${settings.appVersion}","documentType":"primary","savedAt"`)).toBe(true);
     expect((await adapter.load()).document).toEqual(first);
 
     const second = createEnvelope(completeData('Second'));
