@@ -20,14 +20,14 @@ const zh = Object.fromEntries(namespaces.map((ns) => [ns, leaves(resources['zh-C
 
 describe('resource tables', () => {
   it('have the same keys in both languages, with the expected size of each namespace', () => {
-    const expected = { common: 32, calendar: 141, projects: 24, insights: 54, guides: 42, settings: 140, share: 52 };
+    const expected = { common: 32, calendar: 145, projects: 24, insights: 54, guides: 42, settings: 140, share: 52 };
     expect(namespaces).toEqual(Object.keys(expected));
     expect(Object.keys(resources['zh-CN'])).toEqual(namespaces);
     for (const ns of namespaces) {
       expect([...zh[ns].keys()].sort(), ns).toEqual([...en[ns].keys()].sort());
       expect(en[ns].size, ns).toBe(expected[ns]);
     }
-    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(485);
+    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(489);
   });
 
   it('address the nested groups with dotted keys', () => {
@@ -49,23 +49,24 @@ describe('resource tables', () => {
     }
   });
 
-  it('give plural forms to exactly the three counted priority keys and the focus note, the bare key equal to the other form', () => {
+  it('give plural forms to exactly the three counted priority keys, the focus note and the outside-range buttons, the bare key equal to the other form', () => {
     for (const table of [en, zh]) {
       const suffixed = namespaces.flatMap((ns) =>
         [...table[ns].keys()].filter((k) => /_(one|other)$/.test(k)).map((k) => `${ns}:${k}`),
       );
       expect(suffixed.sort()).toEqual(
-        ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote']
+        ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote', 'earlierEvents', 'laterEvents']
           .flatMap((k) => [`calendar:${k}_one`, `calendar:${k}_other`])
           .sort(),
       );
-      for (const key of ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote']) {
+      for (const key of ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote', 'earlierEvents', 'laterEvents']) {
         expect(table.calendar.get(key)).toBe(table.calendar.get(`${key}_other`));
         expect(table.calendar.get(`${key}_one`)).toContain('{{count}}');
       }
     }
     expect(en.calendar.get('priorityMinutes_one')).toBe('{{count}} minute');
     expect(en.calendar.get('focusNote_one')).toBe('{{count}} minute of deep focus');
+    expect(en.calendar.get('earlierEvents_other')).toBe('{{count}} earlier events');
   });
 
   it('hold a line break only in the welcome title, once', () => {

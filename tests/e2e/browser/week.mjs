@@ -242,9 +242,9 @@ try {
     assert.equal(await editor(page).getByLabel('Name').inputValue(), 'Pharmacy');
     await editor(page).getByRole('button', { name: 'Close' }).click();
 
-    await page.getByRole('button', { name: '7 earlier event' }).click();
-    await page.getByRole('dialog', { name: '7 earlier event' }).getByText('This time slot has 7 events.').waitFor();
-    await page.getByRole('dialog', { name: '7 earlier event' }).getByRole('button', { name: 'Close' }).click();
+    await page.getByRole('button', { name: '7 earlier events' }).click();
+    await page.getByRole('dialog', { name: '7 earlier events' }).getByText('This time slot has 7 events.').waitFor();
+    await page.getByRole('dialog', { name: '7 earlier events' }).getByRole('button', { name: 'Close' }).click();
     await page.getByRole('button', { name: '1 later event' }).waitFor();
     assert.equal(await page.getByTestId('focus-hours').textContent(), '3.5');
     await context.close();

@@ -98,7 +98,7 @@ describe('the week page', () => {
     const tea = blocks().find((b) => b.textContent?.includes('Tea'))!;
     expect(tea.dataset.compact).toBe('true');
     expect(tea.textContent).toContain('16:00 – 16:20');
-    expect(button('7 earlier event')).toBeDefined();
+    expect(button('7 earlier events')).toBeDefined();
     expect(button('1 later event')).toBeDefined();
     expect($('[data-testid="focus-hours"]')!.textContent).toBe('2.0');
     expect(container.querySelector('[aria-current="date"]')).toBeNull();
@@ -129,8 +129,8 @@ describe('the week page', () => {
     expect(onEditOccurrence).toHaveBeenLastCalledWith(expect.objectContaining({ id: 'pharmacy' }));
     expect(document.querySelector('[role="dialog"]')).toBeNull();
 
-    await press(button('7 earlier event'));
-    expect(document.querySelector('[role="dialog"] h2')!.textContent).toBe('7 earlier event');
+    await press(button('7 earlier events'));
+    expect(document.querySelector('[role="dialog"] h2')!.textContent).toBe('7 earlier events');
     expect(document.querySelector('[role="dialog"]')!.textContent).toContain('This time slot has 7 events.');
   });
 
