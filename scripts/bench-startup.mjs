@@ -174,11 +174,6 @@ async function runOnce(kind, document) {
     processes = tree.length;
     pss = tree.reduce((sum, pid) => sum + pssKiB(pid), 0) / 1024;
   }
-  // The app saves once after every start; let that save finish to time it.
-  if (kind === 'app' && outcome === 'ready') {
-    const end = Date.now() + timeoutMs;
-    while (!sequence.some(([n]) => n === 'replied:save_primary_document') && Date.now() < end) await sleep(100);
-  }
   const tree = processTree(child.pid);
   child.kill('SIGTERM');
   const closed = await Promise.race([exited.then(() => true), sleep(10_000).then(() => false)]);
@@ -193,7 +188,8 @@ async function runOnce(kind, document) {
   return { marks, save: saveSplit(sequence), firstScript: marks['first-script'], ready: marks[program.readyMark], pss, processes };
 }
 
-// The first save: the page's synchronous part (serialising and posting the
+// A save seen before the end of the run (the app writes at start only data
+// that changed on loading): the page's synchronous part (serialising and posting the
 // message, timed by the page), the host's handler of the message on the main
 // thread, then parsing the message and running the command up to the reply.
 // Without a "message-queued" mark (an older host) the whole command ran in

@@ -113,21 +113,14 @@ afterEach(() => {
 });
 
 describe('start-up load and autosave', () => {
-  it('writes once, 250 ms after loading, and then once per burst of changes', async () => {
+  it('writes nothing after loading a document as it is, then once per burst of changes, 250 ms after the last', async () => {
     const stored = createEnvelope(completeData());
     const fake = fakeAdapter({ document: stored });
     const { client } = start(fake);
     await client.ready;
-    expect(client.getSnapshot()).toMatchObject({ loaded: true, saveState: 'loading', storageDirectory: '/data' });
-
-    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 1);
+    expect(client.getSnapshot()).toMatchObject({ loaded: true, saveState: 'saved', storageDirectory: '/data' });
+    await vi.advanceTimersByTimeAsync(10 * AUTOSAVE_DELAY_MS);
     expect(fake.state.saves).toHaveLength(0);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(fake.state.saves).toHaveLength(1);
-    expect(fake.state.saves[0]!.expectedRevision).toBe(stored.revision);
-    expect(client.getSnapshot().saveState).toBe('saved');
-    const firstRevision = fake.state.saves[0]!.envelope.revision;
-    expect(firstRevision).not.toBe(stored.revision);
 
     client.dispatch(rename('A'));
     await vi.advanceTimersByTimeAsync(100);
@@ -136,11 +129,40 @@ describe('start-up load and autosave', () => {
     client.dispatch(rename('C'));
     expect(client.getSnapshot().saveState).toBe('loading');
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS - 1);
-    expect(fake.state.saves).toHaveLength(1);
+    expect(fake.state.saves).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(1);
+    expect(fake.state.saves).toHaveLength(1);
+    expect(fake.state.saves[0]!.envelope.data.appData.profileName).toBe('C');
+    expect(fake.state.saves[0]!.expectedRevision).toBe(stored.revision);
+    expect(client.getSnapshot().saveState).toBe('saved');
+    const firstRevision = fake.state.saves[0]!.envelope.revision;
+    expect(firstRevision).not.toBe(stored.revision);
+
+    client.dispatch(rename('D'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
     expect(fake.state.saves).toHaveLength(2);
-    expect(fake.state.saves[1]!.envelope.data.appData.profileName).toBe('C');
     expect(fake.state.saves[1]!.expectedRevision).toBe(firstRevision);
+  });
+
+  it.each([
+    ['a stored document as it is', { document: createEnvelope(completeData()) }, false],
+    [
+      'a stored document whose guide state the start completes',
+      { document: createEnvelope({ ...completeData(), guideState: emptyGuideState() }) },
+      true,
+    ],
+    ['legacy data of an earlier version', { legacy: { ...noLegacy, appData: defaultAppData('Old') } }, true],
+    ['nothing stored: new data', {}, true],
+  ] as const)('start-up with %s: written 250 ms after loading = %s', async (_name, options, writes) => {
+    const fake = fakeAdapter(options);
+    const { client } = start(fake);
+    await client.ready;
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(fake.state.saves).toHaveLength(writes ? 1 : 0);
+    if (writes) {
+      expect(fake.state.saves[0]!.expectedRevision).toBe('document' in options ? options.document.revision : null);
+      expect(fake.state.saves[0]!.envelope.data).toEqual(client.getSnapshot().completeData);
+    }
     expect(client.getSnapshot().saveState).toBe('saved');
   });
 

@@ -25,7 +25,7 @@ import type { ScheduleAction } from '../../../core/reducer';
 import { reduceAppData } from '../../../core/reducer';
 import { isValidAppData } from '../../../core/validate';
 import { errorText } from '../host/bridge';
-import type { AnyStorageAdapter, LegacyValues } from './adapter';
+import type { AnyStorageAdapter, LegacyValues, LoadedDocument } from './adapter';
 import { hasDirectoryOperations } from './adapter';
 import { SaveQueue } from './saveQueue';
 
@@ -158,6 +158,17 @@ export function resolveStartupData(
   };
 }
 
+/** True when the start-up data is the stored document's own, member for member. */
+function sameData(document: DocumentEnvelope | null, completeData: CompleteData): boolean {
+  if (document === null) return false;
+  const stored = document.data;
+  return (
+    stored.appData === completeData.appData &&
+    stored.guideState === completeData.guideState &&
+    stored.languagePreference === completeData.languagePreference
+  );
+}
+
 function snapshotOf(completeData: CompleteData, rest: Omit<StorageState, 'completeData' | 'data' | 'guideState' | 'languagePreference'>): StorageState {
   return {
     ...rest,
@@ -236,25 +247,24 @@ class StorageClientImpl implements StorageClient {
 
   private async load(): Promise<void> {
     let startup: StartupData;
-    let revision: string | null;
-    let directory: string;
+    let loaded: LoadedDocument;
     try {
-      const [loaded, legacy] = await Promise.all([this.adapter.load(), this.adapter.loadLegacy()]);
+      const [document, legacy] = await Promise.all([this.adapter.load(), this.adapter.loadLegacy()]);
+      loaded = document;
       startup = resolveStartupData(loaded.document, legacy, this.defaultProfileName());
-      revision = loaded.document?.revision ?? null;
-      directory = loaded.directory;
     } catch (error) {
       // The placeholder data stays and is never saved: nothing may overwrite
       // a file that could not be read.
       this.update({ storageError: errorText(error) || 'load-failed', loaded: true, saveState: 'error' });
       return;
     }
-    this.lastRevision = revision;
-    this.update({ completeData: startup.completeData, storageDirectory: directory });
+    this.lastRevision = loaded.document?.revision ?? null;
+    this.update({ completeData: startup.completeData, storageDirectory: loaded.directory });
     await this.applyLanguageQuietly(startup.completeData.languagePreference);
     this.update({ initialGuidePresentation: startup.presentation, loaded: true, saveState: 'saved' });
-    // Writes migrated legacy data and the completed guide state at once.
-    this.scheduleAutosave();
+    // Migrated legacy data, new data and a completed guide state are written at
+    // once; a document that loaded as it is stays untouched.
+    if (!sameData(loaded.document, startup.completeData)) this.scheduleAutosave();
   }
 
   // A language that cannot be switched leaves the data usable; the previous language stays.
