@@ -7,7 +7,7 @@ import { displayRangeOf, openTimeOfOccurrences } from './openTime';
 import { savedPriority } from './priority';
 import { LIFE_TYPES } from './records';
 import type { AppData, CalendarEvent, DateKey, EventType, Occurrence } from './records';
-import { expandOccurrences } from './recurrence';
+import { occurrencesOfWeeks } from './recurrence';
 import { roundHalfUp } from './rounding';
 
 export const INSIGHT_PERIODS = [1, 4, 8, 12] as const;
@@ -129,52 +129,6 @@ function count(tally: Tally, occurrence: Occurrence): void {
   }
 }
 
-// Expanded weeks of the latest events array. The insights page asks for the
-// same weeks again whenever the period or the anchor moves, and stored events
-// are never changed in place (every change makes a new array), so the array
-// itself tells whether a kept week still holds. A date's occurrences do not
-// depend on the range they were expanded in, so a week cut out of a longer
-// expansion equals the week expanded alone. One slot, not a WeakMap: the
-// previous array's weeks go as soon as a new array comes.
-let keptEvents: readonly CalendarEvent[] | undefined;
-let keptWeeks = new Map<DateKey, readonly Occurrence[]>();
-const MAX_KEPT_WEEKS = 156;
-
-/** Occurrences of whole weeks from the Monday `first` on, sorted by date, start and id. */
-function occurrencesOfWeeks(events: readonly CalendarEvent[], first: DateKey, weeks: number): Occurrence[] {
-  if (keptEvents !== events) {
-    keptEvents = events;
-    keptWeeks = new Map();
-  }
-  const kept = keptWeeks;
-  const mondays = Array.from({ length: weeks }, (_, i) => shiftDateKey(first, 7 * i));
-  let missing = mondays.filter((monday) => !kept.has(monday));
-  if (missing.length > 0) {
-    if (kept.size + missing.length > MAX_KEPT_WEEKS) {
-      kept.clear();
-      missing = mondays;
-    }
-    // One pass over the events for the whole stretch, cut into its weeks.
-    const from = missing[0]!;
-    const firstDay = dayNumberOfKey(from);
-    const stretch = expandOccurrences(events, from, shiftDateKey(missing[missing.length - 1]!, 6));
-    const byWeek = new Map<DateKey, Occurrence[]>(missing.map((monday) => [monday, []]));
-    let date: DateKey | undefined;
-    let week: Occurrence[] | undefined;
-    for (const occurrence of stretch) {
-      if (occurrence.date !== date) {
-        date = occurrence.date;
-        week = byWeek.get(shiftDateKey(from, 7 * Math.floor((dayNumberOfKey(date) - firstDay) / 7)));
-      }
-      week?.push(occurrence);
-    }
-    for (const [monday, list] of byWeek) kept.set(monday, list);
-  }
-  const out: Occurrence[] = [];
-  for (const monday of mondays) for (const occurrence of kept.get(monday)!) out.push(occurrence);
-  return out;
-}
-
 export function computeInsights(
   events: readonly CalendarEvent[],
   anchor: Date,
@@ -284,7 +238,7 @@ export function computeShareWeek(appData: AppData, anchor: Date, language: strin
   const end = keys[6]!;
   const today = toDateKey(now);
   const isCurrentWeek = today >= start && today <= end;
-  const occurrences = expandOccurrences(appData.events, start, end);
+  const occurrences = occurrencesOfWeeks(appData.events, start, 1);
 
   const totals = emptyTally();
   const minutesOf = new Map<EventType, number>(LIFE_CATEGORIES.map((c) => [c, 0]));

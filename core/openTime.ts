@@ -4,7 +4,7 @@
 import { minutesOfTime, toDateKey, weekDates } from './dates';
 import { DEFAULT_CALENDAR_DISPLAY, isLifeType } from './records';
 import type { CalendarDisplay, CalendarEvent, DateKey, Occurrence } from './records';
-import { eventEndMinute, expandOccurrences } from './recurrence';
+import { eventEndMinute, occurrencesOfWeeks } from './recurrence';
 import { roundHalfUp } from './rounding';
 
 /** Open minutes of a week and their share of its displayed minutes, in whole percent. */
@@ -101,7 +101,6 @@ export function openTimeOfOccurrences(occurrences: readonly Occurrence[], range:
 
 /** Open time of the anchor's week (Monday to Sunday) over the daily display range. */
 export function weekOpenTime(events: readonly CalendarEvent[], range: CalendarDisplay, anchor: Date): OpenTime {
-  const dates = weekDates(anchor);
-  const occurrences = expandOccurrences(events, toDateKey(dates[0]!), toDateKey(dates[6]!));
+  const occurrences = occurrencesOfWeeks(events, toDateKey(weekDates(anchor)[0]!), 1);
   return openTimeOfOccurrences(occurrences, range);
 }

@@ -1,6 +1,15 @@
 // Expansion of stored events into the dated occurrences that views show.
 
-import { dateKeyParts, dayNumberOfKey, daysInMonth, keyOfDayNumber, minutesOfTime, toDateKey, weekdayOfKey } from './dates';
+import {
+  dateKeyParts,
+  dayNumberOfKey,
+  daysInMonth,
+  keyOfDayNumber,
+  minutesOfTime,
+  shiftDateKey,
+  toDateKey,
+  weekdayOfKey,
+} from './dates';
 import type { CalendarEvent, DateKey, Occurrence, RecurrenceRule } from './records';
 
 type SeriesEvent = CalendarEvent & { recurrence: RecurrenceRule };
@@ -177,4 +186,51 @@ export function eventsOverlap(
   b: Pick<CalendarEvent, 'date' | 'start' | 'duration'>,
 ): boolean {
   return a.date === b.date && minutesOfTime(a.start) < eventEndMinute(b) && minutesOfTime(b.start) < eventEndMinute(a);
+}
+
+// Expanded weeks of the latest events array. The week page, the open-time
+// figure and the insights page ask for the same weeks again whenever the
+// anchor, the period or the clock moves, and stored events are never changed
+// in place (every change makes a new array), so the array itself tells
+// whether a kept week still holds. A date's occurrences do not
+// depend on the range they were expanded in, so a week cut out of a longer
+// expansion equals the week expanded alone. One slot, not a WeakMap: the
+// previous array's weeks go as soon as a new array comes.
+let keptEvents: readonly CalendarEvent[] | undefined;
+let keptWeeks = new Map<DateKey, readonly Occurrence[]>();
+const MAX_KEPT_WEEKS = 156;
+
+/** Occurrences of whole weeks from the Monday `first` on, sorted by date, start and id. */
+export function occurrencesOfWeeks(events: readonly CalendarEvent[], first: DateKey, weeks: number): Occurrence[] {
+  if (keptEvents !== events) {
+    keptEvents = events;
+    keptWeeks = new Map();
+  }
+  const kept = keptWeeks;
+  const mondays = Array.from({ length: weeks }, (_, i) => shiftDateKey(first, 7 * i));
+  let missing = mondays.filter((monday) => !kept.has(monday));
+  if (missing.length > 0) {
+    if (kept.size + missing.length > MAX_KEPT_WEEKS) {
+      kept.clear();
+      missing = mondays;
+    }
+    // One pass over the events for the whole stretch, cut into its weeks.
+    const from = missing[0]!;
+    const firstDay = dayNumberOfKey(from);
+    const stretch = expandOccurrences(events, from, shiftDateKey(missing[missing.length - 1]!, 6));
+    const byWeek = new Map<DateKey, Occurrence[]>(missing.map((monday) => [monday, []]));
+    let date: DateKey | undefined;
+    let week: Occurrence[] | undefined;
+    for (const occurrence of stretch) {
+      if (occurrence.date !== date) {
+        date = occurrence.date;
+        week = byWeek.get(shiftDateKey(from, 7 * Math.floor((dayNumberOfKey(date) - firstDay) / 7)));
+      }
+      week?.push(occurrence);
+    }
+    for (const [monday, list] of byWeek) kept.set(monday, list);
+  }
+  const out: Occurrence[] = [];
+  for (const monday of mondays) for (const occurrence of kept.get(monday)!) out.push(occurrence);
+  return out;
 }

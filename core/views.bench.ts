@@ -7,6 +7,7 @@ import { focusButtonContent } from './focus';
 import { computeInsights, computeShareWeek } from './insights';
 import type { AppData } from './records';
 import { heavyUser } from './sampleData';
+import { displayRangeOf, weekOpenTime } from './openTime';
 import { searchEvents, buildWeekView } from './weekLayout';
 
 // Stored data arrives through JSON.parse, whose objects V8 treats differently
@@ -21,6 +22,14 @@ describe('week page, heavy user with a running timer', () => {
     tick += 1000;
     buildWeekView(appData, anchor, '', new Date(tick));
     focusButtonContent(appData.focusSession, tick);
+  }, options);
+
+  // Moving to another week right after a change: the grid and the sidebar's
+  // open-time figure both need the new week.
+  bench('a new week after a change: buildWeekView + sidebar open time', () => {
+    const data = { ...appData, events: appData.events.slice() };
+    buildWeekView(data, anchor, '', anchor);
+    weekOpenTime(data.events, displayRangeOf(data.calendarDisplay), anchor);
   }, options);
 
   bench('buildWeekView with a search query', () => {

@@ -8,7 +8,7 @@ import type { OpenTime } from './openTime';
 import { priorityStatsOfOccurrences, savedPriority } from './priority';
 import type { PriorityStats } from './priority';
 import type { AppData, CalendarEvent, DateKey, Occurrence, WeeklyPriority } from './records';
-import { compareOccurrences, eventEndMinute, eventsOverlap, expandOccurrences, toOccurrence } from './recurrence';
+import { compareOccurrences, eventEndMinute, eventsOverlap, expandOccurrences, occurrencesOfWeeks, toOccurrence } from './recurrence';
 
 /** Pixels per hour of the grid. */
 export const HOUR_HEIGHT = 56;
@@ -97,7 +97,7 @@ export function buildWeekView(appData: AppData, anchor: Date, query: string, now
   const dates = weekDates(anchor);
   const keys = dates.map(toDateKey);
   const weekStartKey = keys[0]!;
-  const occurrences = expandOccurrences(appData.events, weekStartKey, keys[6]!);
+  const occurrences = occurrencesOfWeeks(appData.events, weekStartKey, 1);
 
   const range = displayRangeOf(appData.calendarDisplay);
   const calendarStartMinute = minutesOfTime(range.start);
