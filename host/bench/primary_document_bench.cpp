@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/file_io.h"
+#include "app/app.h"
 #include "data_files/data_files.h"
 #include "../tests/fake_platform.h"
 

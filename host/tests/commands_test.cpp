@@ -26,9 +26,9 @@ struct Fixture {
   FakePlatform platform{temp.path()};
   App app{platform};
   int tasks = 0;
-  Dispatcher dispatcher{app, [this](commands::Body body, commands::Reply reply) {
+  Dispatcher dispatcher{app, [this](commands::Task task, commands::Reply reply) {
                           ++tasks;
-                          reply(body());
+                          reply(task());
                         }};
 
   Call call(std::string_view name, Json args = Json::object()) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "common/app.h"
+#include "app/app.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "fake_platform.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
-#include "common/app.h"
+#include "app/app.h"
 #include "data_files/data_files.h"
 #include "fake_platform.h"
 #include "temp_dir.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "commands/dispatcher.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
 #include "fake_platform.h"
@@ -31,13 +31,22 @@ class DiagCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     platform.fixed_now = kNow;
-    auto ready = initialize(app);
-    ASSERT_TRUE(ready) << ready.error();
+    start();
   }
   void TearDown() override {
+    app.reset();
     remove_crash_hook();
-    DIAGNOSTICS_ENABLED.store(true);
   }
+
+  // One start of the program.
+  void start() {
+    app.reset();
+    auto started = start_app(platform);
+    ASSERT_TRUE(started) << started.error();
+    app = std::move(*started);
+  }
+
+  std::atomic<bool>& enabled() { return app->diagnostics->enabled; }
 
   static const commands::Command& row(std::string_view name) {
     const commands::Command* found = commands::find_command(name);
@@ -48,16 +57,16 @@ class DiagCommands : public ::testing::Test {
   // The argument error, or the body's result.
   Result<Json> call(std::string_view name, const Json& arguments = Json::object()) {
     commands::Args args(name, arguments);
-    auto body = row(name).decode(app, args);
+    auto body = row(name).decode(args);
     if (!body) return fail("argument error: " + body.error());
-    return (*body)();
+    return (*body)(*app);
   }
 
   void set_marker(std::uint64_t incidents, std::uint64_t acknowledged) {
     spit(marker_file(), R"({"running":false,"incidentCount":)" + std::to_string(incidents) +
                             R"(,"acknowledgedCount":)" + std::to_string(acknowledged) + "}");
     remove_crash_hook();
-    ASSERT_TRUE(initialize(app));
+    start();
   }
 
   fs::path logs() const { return temp.path() / "state" / "logs"; }
@@ -67,7 +76,7 @@ class DiagCommands : public ::testing::Test {
 
   TempDir temp;
   FakePlatform platform{temp.path()};
-  App app{platform};
+  std::unique_ptr<App> app;
 };
 
 TEST_F(DiagCommands, TableHoldsTheSevenCommandsWithTheirModes) {
@@ -97,7 +106,7 @@ TEST_F(DiagCommands, StatusReportsOnlyAnUnacknowledgedIncident) {
                                          {0, 0, false, R"({"enabled":false,"incidentCount":null})"},
                                          {7, 9, true, R"({"enabled":true,"incidentCount":null})"}}) {
     set_marker(c.incidents, c.acknowledged);
-    DIAGNOSTICS_ENABLED.store(c.enabled);
+    enabled().store(c.enabled);
     auto status = call("get_diagnostics_status");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->dump(), c.status);
@@ -126,7 +135,7 @@ TEST_F(DiagCommands, RecordWritesOneLineOnlyWhileEnabled) {
   EXPECT_EQ(std::ranges::count(text, '\n'), 13);
   EXPECT_TRUE(text.ends_with("[INFO] event=diagnostics_cleared\n"));
 
-  DIAGNOSTICS_ENABLED.store(false);
+  enabled().store(false);
   auto off = call("record_diagnostic_event", {{"event", "app_ready"}});
   ASSERT_TRUE(off);
   EXPECT_TRUE(off->is_null());
@@ -150,13 +159,13 @@ TEST_F(DiagCommands, TurningOffWritesSettingThenEmptiesLogs) {
 
   ASSERT_TRUE(call("set_diagnostics_enabled", {{"enabled", false}}));
   EXPECT_EQ(slurp(settings_file()), R"({"enabled":false})");
-  EXPECT_FALSE(DIAGNOSTICS_ENABLED.load());
+  EXPECT_FALSE(enabled().load());
   EXPECT_EQ(fs::file_size(current_log()), 0u);
   EXPECT_EQ(fs::file_size(logs() / "wendmoor-diagnostics_2026-03-01_10-00-00.log"), 0u);
 
   ASSERT_TRUE(call("set_diagnostics_enabled", {{"enabled", true}}));
   EXPECT_EQ(slurp(settings_file()), R"({"enabled":true})");
-  EXPECT_TRUE(DIAGNOSTICS_ENABLED.load());
+  EXPECT_TRUE(enabled().load());
   EXPECT_EQ(fs::file_size(current_log()), 0u);  // turning on logs nothing by itself
 
   auto bad = call("set_diagnostics_enabled", {{"enabled", "false"}});
@@ -170,7 +179,7 @@ TEST_F(DiagCommands, FailedSettingWriteChangesNothing) {
   auto done = call("set_diagnostics_enabled", {{"enabled", false}});
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error(), "write diagnostics state: Is a directory (os error 21)");
-  EXPECT_TRUE(DIAGNOSTICS_ENABLED.load());
+  EXPECT_TRUE(enabled().load());
   EXPECT_EQ(slurp(settings_file()), R"({"enabled":true})");
   EXPECT_EQ(slurp(current_log()), kReadyLine);
 }

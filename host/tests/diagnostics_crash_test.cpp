@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/app.h"
+#include "app/app.h"
 #include "diagnostics/diagnostics.h"
 #include "fake_platform.h"
 #include "temp_dir.h"
@@ -26,8 +26,8 @@ void start_and_crash(const fs::path& root, const std::function<void()>& failure)
   struct rlimit no_core {0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
   FakePlatform platform(root);
-  App app(platform);
-  if (!initialize(app)) std::_Exit(3);
+  auto app = start_app(platform);
+  if (!app) std::_Exit(3);
   failure();
   std::_Exit(0);
 }
@@ -137,8 +137,9 @@ TEST_F(DiagCrashHookDeathTest, WritesNothingWhenDiagnosticsAreOff) {
 TEST_F(DiagCrashHookDeathTest, NextStartCountsTheCrash) {
   EXPECT_EXIT(start_and_crash(temp.path(), null_write), ::testing::KilledBySignal(SIGSEGV), ::testing::IsEmpty());
   FakePlatform platform(temp.path());
-  App app(platform);
-  ASSERT_TRUE(initialize(app));
+  auto app = start_app(platform);
+  ASSERT_TRUE(app);
+  app->reset();
   remove_crash_hook();
   EXPECT_EQ(slurp(marker_file()), R"({"running":true,"incidentCount":1,"acknowledgedCount":0})");
 }

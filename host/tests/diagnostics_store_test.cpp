@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "common/app.h"
+#include "app/app.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
 #include "fake_platform.h"
@@ -22,8 +22,8 @@ using testing::TempDir;
 class DiagStore : public ::testing::Test {
  public:
   void TearDown() override {
+    app.reset();
     remove_crash_hook();
-    DIAGNOSTICS_ENABLED.store(true);
   }
 
   fs::path config() const { return temp.path() / "config"; }
@@ -34,9 +34,9 @@ class DiagStore : public ::testing::Test {
   // One start of the program; the App lives until the next start.
   App& start() {
     app.reset();
-    app = std::make_unique<App>(platform);
-    auto ready = initialize(*app);
-    EXPECT_TRUE(ready) << ready.error();
+    auto started = start_app(platform);
+    EXPECT_TRUE(started) << started.error();
+    if (started) app = std::move(*started);
     return *app;
   }
 
@@ -86,7 +86,7 @@ TEST_F(DiagStore, FirstStartCreatesFoldersAndBothFiles) {
   start();
   EXPECT_TRUE(fs::is_directory(logs()));
   EXPECT_EQ(slurp(settings_file()), R"({"enabled":true})");
-  EXPECT_TRUE(DIAGNOSTICS_ENABLED.load());
+  EXPECT_TRUE(app->diagnostics->enabled.load());
 }
 
 TEST_F(DiagStore, IncidentCountSaturatesAtLargestValue) {
@@ -144,7 +144,7 @@ TEST_F(DiagStore, ExistingSettingsFileIsNeverRewrittenAtStart) {
     SCOPED_TRACE(c.content);
     spit(settings_file(), c.content);
     start();
-    EXPECT_EQ(DIAGNOSTICS_ENABLED.load(), c.enabled);
+    EXPECT_EQ(app->diagnostics->enabled.load(), c.enabled);
     EXPECT_EQ(slurp(settings_file()), c.content);
     EXPECT_FALSE(fs::exists(config() / "diagnostic-settings.tmp"));
   }
@@ -175,38 +175,33 @@ TEST_F(DiagStore, StartPrunesLogsWithThePlatformClock) {
 
 TEST_F(DiagStore, StartFailsWhenAFolderCannotBeCreated) {
   spit(temp.path() / "config", "a file where the folder should be");
-  App fresh(platform);
-  auto ready = initialize(fresh);
-  ASSERT_FALSE(ready);
-  EXPECT_EQ(ready.error(), "Not a directory (os error 20)");
-  EXPECT_EQ(fresh.diagnostics, nullptr);
+  auto fresh = start_app(platform);
+  ASSERT_FALSE(fresh);
+  EXPECT_EQ(fresh.error(), "Not a directory (os error 20)");
 }
 
 TEST_F(DiagStore, StartFailsWhenTheMarkerCannotBeWritten) {
   fs::create_directories(config() / "diagnostic-run-marker.tmp");
-  App fresh(platform);
-  auto ready = initialize(fresh);
-  ASSERT_FALSE(ready);
-  EXPECT_EQ(ready.error(), "write diagnostics state: Is a directory (os error 21)");
+  auto fresh = start_app(platform);
+  ASSERT_FALSE(fresh);
+  EXPECT_EQ(fresh.error(), "write diagnostics state: Is a directory (os error 21)");
   EXPECT_FALSE(fs::exists(settings_file()));
 }
 
 TEST_F(DiagStore, StartFailsWhenAMissingSettingsFileCannotBeWritten) {
   fs::create_directories(config() / "diagnostic-settings.tmp");
-  App fresh(platform);
-  auto ready = initialize(fresh);
-  ASSERT_FALSE(ready);
-  EXPECT_EQ(ready.error(), "write diagnostics state: Is a directory (os error 21)");
+  auto fresh = start_app(platform);
+  ASSERT_FALSE(fresh);
+  EXPECT_EQ(fresh.error(), "write diagnostics state: Is a directory (os error 21)");
 }
 
 TEST_F(DiagStore, CommandLineUseNeitherCountsNorMarks) {
   spit(marker_file(), R"({"running":true,"incidentCount":4,"acknowledgedCount":3})");
   spit(settings_file(), R"({"enabled":false})");
-  App cli(platform);
-  auto ready = initialize_for_command(cli);
-  ASSERT_TRUE(ready) << ready.error();
-  EXPECT_FALSE(DIAGNOSTICS_ENABLED.load());
-  EXPECT_EQ(diagnostics_status(cli).dump(), R"({"enabled":false,"incidentCount":4})");
+  auto cli = command_app(platform, true);
+  ASSERT_TRUE(cli) << cli.error();
+  EXPECT_FALSE((*cli)->diagnostics->enabled.load());
+  EXPECT_EQ(diagnostics_status(**cli).dump(), R"({"enabled":false,"incidentCount":4})");
   EXPECT_EQ(slurp(marker_file()), R"({"running":true,"incidentCount":4,"acknowledgedCount":3})");
 }
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "commands/dispatcher.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "data_files/directory_selection.h"
@@ -376,7 +376,7 @@ struct Commands {
   TempDir temp;
   FakePlatform platform{temp.path()};
   App app{platform};
-  commands::Dispatcher dispatcher{app, [](commands::Body body, commands::Reply reply) { reply(body()); }};
+  commands::Dispatcher dispatcher{app, [](commands::Task task, commands::Reply reply) { reply(task()); }};
 
   Result<Json> call(std::string_view name, Json args = Json::object()) {
     Result<Json> answer = fail("no answer");

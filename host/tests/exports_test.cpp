@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/dispatcher.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "fake_platform.h"
@@ -27,9 +27,9 @@ struct Fixture {
   FakePlatform platform{temp.path()};
   App app{platform};
   int tasks = 0;
-  commands::Dispatcher dispatcher{app, [this](commands::Body body, commands::Reply reply) {
+  commands::Dispatcher dispatcher{app, [this](commands::Task task, commands::Reply reply) {
                                     ++tasks;
-                                    reply(body());
+                                    reply(task());
                                   }};
 
   Result<Json> call(std::string_view name, Json args = Json::object()) {

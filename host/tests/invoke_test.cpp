@@ -69,6 +69,16 @@ TEST(Invoke, ExitCodesAndOutput) {
             std::string::npos);
 }
 
+// A command that does not need the diagnostics state leaves the profile's
+// diagnostics folders alone.
+TEST(Invoke, OtherCommandsTouchNoDiagnostics) {
+  TempDir home;
+  ProgramRun run = run_program({"--invoke", "load_primary_document"}, home.path());
+  ASSERT_EQ(exit_code(run), 0) << run.err;
+  EXPECT_FALSE(fs::exists(home.path() / "config" / "app.wendmoor.desktop"));
+  EXPECT_FALSE(fs::exists(home.path() / "state" / "app.wendmoor.desktop"));
+}
+
 // The interface's list of command names is the host's table, name for name.
 TEST(Invoke, InterfaceCommandNamesMatchTheHostTable) {
   const std::string bridge = slurp(fs::path(WENDMOOR_SOURCE_DIR) / "ui" / "src" / "host" / "bridge.ts");

@@ -2,7 +2,7 @@
 #include <sys/wait.h>
 
 #include "commands/dispatcher.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "common/json.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"

@@ -1,8 +1,8 @@
 #include <iostream>
 
+#include "app/app.h"
 #include "cli/headless_platform.h"
 #include "commands/dispatcher.h"
-#include "diagnostics/diagnostics.h"
 
 namespace wendmoor::cli {
 
@@ -22,11 +22,7 @@ int run_invoke(int argc, char** argv) {
     arguments = std::move(*parsed);
   }
 
-  HeadlessPlatform platform;
-  App app(platform);
-  // No window, no worker threads: every command that may run here runs inline.
-  commands::Dispatcher dispatcher(app, [](commands::Body body, commands::Reply reply) { reply(body()); });
-  auto call = dispatcher.prepare(name, arguments, commands::Caller::CommandLine);
+  auto call = commands::prepare(name, arguments, commands::Caller::CommandLine);
   if (!call) {
     switch (call.error().reason) {
       case commands::Declined::Reason::Unknown:
@@ -44,12 +40,14 @@ int run_invoke(int argc, char** argv) {
 
   // A command-line call is not a run of the program: it neither counts an
   // incident nor marks an exit, so a window open at the same time keeps its marker.
-  if (call->command->needs_diagnostics) {
-    if (auto ready = diagnostics::initialize_for_command(app); !ready) {
-      std::cerr << ready.error() << "\n";
-      return 1;
-    }
+  HeadlessPlatform platform;
+  auto app = command_app(platform, call->command->needs_diagnostics);
+  if (!app) {
+    std::cerr << app.error() << "\n";
+    return 1;
   }
+  // No window, no worker threads: every command that may run here runs inline.
+  commands::Dispatcher dispatcher(**app, [](commands::Task task, commands::Reply reply) { reply(task()); });
   Result<Json> result = nullptr;
   dispatcher.run(std::move(*call), [&result](Result<Json> outcome) { result = std::move(outcome); });
   if (!result) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "commands/args.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "common/json.h"
 #include "common/try.h"
 
@@ -21,11 +21,12 @@ enum class Mode {
 };
 
 // The command body with its arguments already read.
-using Body = std::function<Result<Json>()>;
+using Body = std::function<Result<Json>(App&)>;
 
-// Reads a command's arguments and binds them to its body. An error here is an
-// argument error: nothing has run and nothing has changed.
-using Decoder = Result<Body> (*)(App&, const Args&);
+// Reads a command's arguments and binds them to its body, in one function
+// for each command. An error here is an argument error: nothing has run and
+// nothing has changed.
+using Decoder = Result<Body> (*)(const Args&);
 
 // One row of the command table.
 struct Command {

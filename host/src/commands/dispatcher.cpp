@@ -25,8 +25,7 @@ std::string refused_message(std::string_view name) {
   return "command " + std::string(name) + " not allowed";
 }
 
-std::expected<Prepared, Declined> Dispatcher::prepare(std::string_view name, const Json& arguments,
-                                                      Caller caller) const {
+std::expected<Prepared, Declined> prepare(std::string_view name, const Json& arguments, Caller caller) {
   const Command* row = find_command(name);
   if (row == nullptr) return std::unexpected(Declined{Declined::Reason::Unknown, refused_message(name)});
   if (caller == Caller::CommandLine && !row->command_line)
@@ -37,17 +36,17 @@ std::expected<Prepared, Declined> Dispatcher::prepare(std::string_view name, con
                                                                      std::string(row->name) + "`: expected an object"});
   const Json empty = Json::object();
   Args args(row->name, arguments.is_null() ? empty : arguments);
-  auto body = row->decode(app_, args);
+  auto body = row->decode(args);
   if (!body) return std::unexpected(Declined{Declined::Reason::Arguments, std::move(body).error()});
   return Prepared{row, std::move(*body)};
 }
 
 void Dispatcher::run(Prepared call, Reply reply) const {
   if (call.command->mode == Mode::Dialog) {
-    run_task_(std::move(call.body), std::move(reply));
+    run_task_([body = std::move(call.body), &app = app_] { return body(app); }, std::move(reply));
     return;
   }
-  reply(call.body());
+  reply(call.body(app_));
 }
 
 bool Dispatcher::dispatch(std::string_view name, const Json& arguments, Reply reply) const {

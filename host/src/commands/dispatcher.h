@@ -12,9 +12,12 @@ namespace wendmoor::commands {
 
 using Reply = std::function<void(Result<Json>)>;
 
+// A body bound to its App.
+using Task = std::function<Result<Json>()>;
+
 // Runs a dialog command's body away from the UI thread and delivers the reply
 // back on it.
-using TaskRunner = std::function<void(Body, Reply)>;
+using TaskRunner = std::function<void(Task, Reply)>;
 
 // The permission set of the main window: the names of the table's rows.
 [[nodiscard]] std::span<const std::string_view> allowed_commands();
@@ -43,13 +46,14 @@ struct Declined {
   std::string message;
 };
 
+// Finds the row and reads the arguments (null counts as an empty object)
+// into its body. Needs no App: nothing runs yet.
+[[nodiscard]] std::expected<Prepared, Declined> prepare(std::string_view name, const Json& arguments,
+                                                        Caller caller = Caller::Window);
+
 class Dispatcher {
  public:
   Dispatcher(App& app, TaskRunner run_task) : app_(app), run_task_(std::move(run_task)) {}
-
-  // Reads the arguments (null counts as an empty object) and binds the body.
-  [[nodiscard]] std::expected<Prepared, Declined> prepare(std::string_view name, const Json& arguments,
-                                                          Caller caller = Caller::Window) const;
 
   // Runs a prepared call: inline, or as a task for a dialog command.
   // `reply` is called exactly once.

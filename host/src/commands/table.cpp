@@ -18,122 +18,122 @@ Result<Json> written(Result<bool> outcome) { return Json(TRY(std::move(outcome))
 
 // --- the primary document ----------------------------------------------------
 
-Result<Body> load_primary_document(App& app, const Args&) {
-  return Body([&app] { return data_files::load_primary_document(app); });
+Result<Body> load_primary_document(const Args&) {
+  return Body([](App& app) { return data_files::load_primary_document(app); });
 }
 
-Result<Body> save_primary_document(App& app, const Args& args) {
+Result<Body> save_primary_document(const Args& args) {
   Json document = TRY(args.value("document"));
   std::optional<std::string> expected = TRY(args.optional_string("expectedRevision"));
   bool force = TRY(args.boolean("force"));
-  return Body([&app, document = std::move(document), expected = std::move(expected), force] {
+  return Body([document = std::move(document), expected = std::move(expected), force](App& app) {
     return done(data_files::save_primary_document(app, document, expected, force));
   });
 }
 
-Result<Body> replace_primary_document(App& app, const Args& args) {
+Result<Body> replace_primary_document(const Args& args) {
   Json document = TRY(args.value("document"));
-  return Body([&app, document = std::move(document)] {
+  return Body([document = std::move(document)](App& app) {
     return done(data_files::replace_primary_document(app, document));
   });
 }
 
-Result<Body> delete_saved_data(App& app, const Args&) {
-  return Body([&app] { return done(data_files::delete_saved_data(app)); });
+Result<Body> delete_saved_data(const Args&) {
+  return Body([](App& app) { return done(data_files::delete_saved_data(app)); });
 }
 
 // --- data folders, exports and images ----------------------------------------
 
-Result<Body> select_data_directory(App& app, const Args&) {
-  return Body([&app] { return data_files::select_data_directory(app); });
+Result<Body> select_data_directory(const Args&) {
+  return Body([](App& app) { return data_files::select_data_directory(app); });
 }
 
-Result<Body> cancel_data_directory_selection(App& app, const Args& args) {
+Result<Body> cancel_data_directory_selection(const Args& args) {
   std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
-  return Body([&app, id] { return done(data_files::cancel_data_directory_selection(app, id)); });
+  return Body([id](App& app) { return done(data_files::cancel_data_directory_selection(app, id)); });
 }
 
-Result<Body> move_data_directory(App& app, const Args& args) {
+Result<Body> move_data_directory(const Args& args) {
   std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
   Json document = TRY(args.value("document"));
   bool replace = TRY(args.boolean("replace"));
-  return Body([&app, id, document = std::move(document), replace] {
+  return Body([id, document = std::move(document), replace](App& app) {
     return done(data_files::move_data_directory(app, id, document, replace));
   });
 }
 
-Result<Body> use_existing_directory(App& app, const Args& args) {
+Result<Body> use_existing_directory(const Args& args) {
   std::uint64_t id = TRY(args.unsigned_integer("selectionId"));
-  return Body([&app, id] { return done(data_files::use_existing_directory(app, id)); });
+  return Body([id](App& app) { return done(data_files::use_existing_directory(app, id)); });
 }
 
-Result<Body> export_json_document(App& app, const Args& args) {
+Result<Body> export_json_document(const Args& args) {
   std::string name = TRY(args.string("defaultFileName"));
   Json document = TRY(args.value("document"));
-  return Body([&app, name = std::move(name), document = std::move(document)] {
+  return Body([name = std::move(name), document = std::move(document)](App& app) {
     return written(data_files::export_json_document(app, name, document));
   });
 }
 
-Result<Body> choose_json_document(App& app, const Args&) {
-  return Body([&app] { return data_files::choose_json_document(app); });
+Result<Body> choose_json_document(const Args&) {
+  return Body([](App& app) { return data_files::choose_json_document(app); });
 }
 
 // The bytes are checked here, so a bad array is refused before any dialog opens.
-Result<Body> save_png_file(App& app, const Args& args) {
+Result<Body> save_png_file(const Args& args) {
   std::string name = TRY(args.string("defaultFileName"));
   std::vector<std::uint8_t> bytes = TRY(args.bytes("bytes"));
-  return Body([&app, name = std::move(name), bytes = std::move(bytes)] {
+  return Body([name = std::move(name), bytes = std::move(bytes)](App& app) {
     return written(data_files::save_png_file(app, name, bytes));
   });
 }
 
 // --- diagnostics -------------------------------------------------------------
 
-Result<Body> get_diagnostics_status(App& app, const Args&) {
-  return Body([&app] { return Result<Json>(diag::diagnostics_status(app)); });
+Result<Body> get_diagnostics_status(const Args&) {
+  return Body([](App& app) { return Result<Json>(diag::diagnostics_status(app)); });
 }
 
-Result<Body> set_diagnostics_enabled(App& app, const Args& args) {
+Result<Body> set_diagnostics_enabled(const Args& args) {
   bool enabled = TRY(args.boolean("enabled"));
-  return Body([&app, enabled] { return done(diag::set_diagnostics_enabled(app, enabled)); });
+  return Body([enabled](App& app) { return done(diag::set_diagnostics_enabled(app, enabled)); });
 }
 
-Result<Body> acknowledge_diagnostic_incident(App& app, const Args&) {
-  return Body([&app] { return done(diag::acknowledge_diagnostic_incident(app)); });
+Result<Body> acknowledge_diagnostic_incident(const Args&) {
+  return Body([](App& app) { return done(diag::acknowledge_diagnostic_incident(app)); });
 }
 
-Result<Body> clear_diagnostic_logs(App& app, const Args&) {
-  return Body([&app] { return done(diag::clear_diagnostic_logs(app)); });
+Result<Body> clear_diagnostic_logs(const Args&) {
+  return Body([](App& app) { return done(diag::clear_diagnostic_logs(app)); });
 }
 
 // An unknown name is an argument error: nothing is logged.
-Result<Body> record_diagnostic_event(App& app, const Args& args) {
+Result<Body> record_diagnostic_event(const Args& args) {
   std::string name = TRY(args.string("event"));
   auto event = diag::parse_diagnostic_event(name);
   if (!event) return fail(args.error("event", "unknown diagnostic event"));
-  return Body([&app, event = *event] {
+  return Body([event = *event](App& app) {
     diag::record_diagnostic_event(app, event);
     return Result<Json>(nullptr);
   });
 }
 
 // The shell never delivers this answer: the process restarts.
-Result<Body> restart_application(App& app, const Args&) {
-  return Body([&app] {
+Result<Body> restart_application(const Args&) {
+  return Body([](App& app) {
     diag::restart_application(app);
     return Result<Json>(nullptr);
   });
 }
 
-Result<Body> export_diagnostics(App& app, const Args& args) {
+Result<Body> export_diagnostics(const Args& args) {
   std::string name = TRY(args.string("defaultFileName"));
-  return Body([&app, name = std::move(name)] { return written(diag::export_diagnostics(app, name)); });
+  return Body([name = std::move(name)](App& app) { return written(diag::export_diagnostics(app, name)); });
 }
 
 // --- shell facilities --------------------------------------------------------
 
-Result<Body> store_load(App& app, const Args& args) {
+Result<Body> store_load(const Args& args) {
   std::string path = TRY(args.string("path"));
   // Checked here so a path outside the data folder is refused as an argument.
   if (auto plain = store::plain_store_name(path); !plain) return fail(args.error("path", plain.error()));
@@ -151,55 +151,55 @@ Result<Body> store_load(App& app, const Args& args) {
       auto_save = it->is_boolean() ? it->get<bool>() : true;
     }
   }
-  return Body([&app, path = std::move(path), defaults = std::move(defaults), auto_save]() -> Result<Json> {
-    return Json(TRY(app.stores->load(app, path, defaults, auto_save)));
+  return Body([path = std::move(path), defaults = std::move(defaults), auto_save](App& app) -> Result<Json> {
+    return Json(TRY(app.stores.load(app, path, defaults, auto_save)));
   });
 }
 
-Result<Body> store_get(App& app, const Args& args) {
+Result<Body> store_get(const Args& args) {
   std::uint64_t rid = TRY(args.unsigned_integer("rid"));
   std::string key = TRY(args.string("key"));
-  return Body([&app, rid, key = std::move(key)] { return app.stores->get(rid, key); });
+  return Body([rid, key = std::move(key)](App& app) { return app.stores.get(rid, key); });
 }
 
-Result<Body> store_set(App& app, const Args& args) {
+Result<Body> store_set(const Args& args) {
   std::uint64_t rid = TRY(args.unsigned_integer("rid"));
   std::string key = TRY(args.string("key"));
   Json value = TRY(args.value("value"));
-  return Body([&app, rid, key = std::move(key), value = std::move(value)] {
-    return done(app.stores->set(rid, key, value));
+  return Body([rid, key = std::move(key), value = std::move(value)](App& app) {
+    return done(app.stores.set(rid, key, value));
   });
 }
 
-Result<Body> store_delete(App& app, const Args& args) {
+Result<Body> store_delete(const Args& args) {
   std::uint64_t rid = TRY(args.unsigned_integer("rid"));
   std::string key = TRY(args.string("key"));
-  return Body([&app, rid, key = std::move(key)]() -> Result<Json> { return Json(TRY(app.stores->erase(rid, key))); });
+  return Body([rid, key = std::move(key)](App& app) -> Result<Json> { return Json(TRY(app.stores.erase(rid, key))); });
 }
 
-Result<Body> store_save(App& app, const Args& args) {
+Result<Body> store_save(const Args& args) {
   std::uint64_t rid = TRY(args.unsigned_integer("rid"));
-  return Body([&app, rid] { return done(app.stores->save(rid)); });
+  return Body([rid](App& app) { return done(app.stores.save(rid)); });
 }
 
-Result<Body> os_locale(App& app, const Args&) {
-  return Body([&app]() -> Result<Json> {
+Result<Body> os_locale(const Args&) {
+  return Body([](App& app) -> Result<Json> {
     auto locale = app.platform.locale();
     if (!locale) return nullptr;
     return Json(*locale);
   });
 }
 
-Result<Body> app_version(App&, const Args&) {
-  return Body([]() -> Result<Json> { return Json(build::kAppVersion); });
+Result<Body> app_version(const Args&) {
+  return Body([](App&) -> Result<Json> { return Json(build::kAppVersion); });
 }
 
-Result<Body> open_url(App& app, const Args& args) {
+Result<Body> open_url(const Args& args) {
   std::string url = TRY(args.string("url"));
   if (auto with = args.value("with"); with && !with->is_null())
     return fail(args.error("with", "opening with a chosen program is not allowed"));
   TRY(check_opener_url(url));
-  return Body([&app, url = std::move(url)] { return done(app.platform.open_url(url)); });
+  return Body([url = std::move(url)](App& app) { return done(app.platform.open_url(url)); });
 }
 
 constexpr bool kDiagnostics = true;

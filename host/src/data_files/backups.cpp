@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/app.h"
 #include "common/try.h"
 #include "data_files/data_files.h"
 

@@ -8,10 +8,13 @@
 #include <system_error>
 #include <vector>
 
-#include "common/app.h"
 #include "common/file_io.h"
 #include "common/utf8.h"
 #include "common/json.h"
+
+namespace wendmoor {
+struct App;
+}
 
 namespace wendmoor::data_files {
 

@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "data_files/directories.h"
 
 #include "common/try.h"
@@ -60,20 +61,20 @@ Result<Json> select_data_directory(App& app) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return fail("所选位置不是目录");
   InspectedDirectory inspected = TRY(inspect_directory(folder));
-  const std::uint64_t selection_id = TRY(app.selection->authorize(folder));
+  const std::uint64_t selection_id = TRY(app.selection.authorize(folder));
   return Json{{"selectionId", selection_id},
               {"directory", std::move(inspected.directory)},
               {"document", std::move(inspected.document)}};
 }
 
 Result<void> cancel_data_directory_selection(App& app, std::uint64_t selection_id) {
-  TRY(app.selection->take(selection_id));
+  TRY(app.selection.take(selection_id));
   return {};
 }
 
 Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Json& document, bool replace) {
   // From here on the selection is used up, whatever happens next.
-  const fs::path target = TRY(app.selection->take(selection_id));
+  const fs::path target = TRY(app.selection.take(selection_id));
   const fs::path old_folder = TRY(configured_directory(app));
 
   const fs::path target_primary = target / kPrimaryFileName;
@@ -90,7 +91,7 @@ Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Jso
 }
 
 Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
-  const fs::path target = TRY(app.selection->take(selection_id));
+  const fs::path target = TRY(app.selection.take(selection_id));
   const fs::path target_primary = target / kPrimaryFileName;
   if (!can_inspect(target_primary)) return fail("目标目录没有主数据文件");
   TRY(read_document(target_primary));

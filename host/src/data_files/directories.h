@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/app.h"
 #include "common/json.h"
 #include "common/platform.h"
+
+namespace wendmoor {
+struct App;
+}
 
 namespace wendmoor::data_files {
 

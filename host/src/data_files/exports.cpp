@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "common/try.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"

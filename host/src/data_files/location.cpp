@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
 #include "data_files/data_files.h"

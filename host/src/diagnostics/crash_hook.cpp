@@ -23,12 +23,15 @@ namespace wendmoor::diagnostics {
 namespace {
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is read inside a signal handler");
+static_assert(std::atomic<const std::atomic<bool>*>::is_always_lock_free, "so is the pointer to it");
 
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::string_view kPanicMessage = "event=host_panic";
 
 // Prepared at install time; the signal path only reads them.
 char g_log_file[PATH_MAX];
+// The diagnostics state's switch; none once that state is gone.
+std::atomic<const std::atomic<bool>*> g_enabled{nullptr};
 std::atomic_flag g_crashing = ATOMIC_FLAG_INIT;
 
 bool g_installed = false;
@@ -41,7 +44,8 @@ alignas(16) char g_alternate_stack[kAlternateStackSize];
 
 // Only async-signal-safe calls from here on.
 void write_panic_line() noexcept {
-  if (!DIAGNOSTICS_ENABLED.load(std::memory_order_relaxed)) return;
+  const std::atomic<bool>* enabled = g_enabled.load();
+  if (enabled == nullptr || !enabled->load(std::memory_order_relaxed)) return;
   if (!FileLogger::accepts(Level::Error, kLogTarget) || g_log_file[0] == '\0') return;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -113,7 +117,13 @@ void reassert_crash_hook() {
   for (int signal_number : kFatalSignals) ::sigaction(signal_number, &action, nullptr);
 }
 
-void install_crash_hook(const std::filesystem::path& log_file) {
+void forget_crash_hook_switch(const std::atomic<bool>& enabled) {
+  const std::atomic<bool>* expected = &enabled;
+  g_enabled.compare_exchange_strong(expected, nullptr);
+}
+
+void install_crash_hook(const std::filesystem::path& log_file, const std::atomic<bool>& enabled) {
+  g_enabled.store(&enabled);
   const std::string& path = log_file.native();
   if (path.size() < sizeof g_log_file) {
     std::memcpy(g_log_file, path.c_str(), path.size() + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 namespace wendmoor::diagnostics {
@@ -11,7 +12,11 @@ namespace wendmoor::diagnostics {
 // and the process ends by the same signal (SIGABRT for std::terminate).
 // The run marker is left alone, so the next start counts the incident.
 // Everything the signal path needs is prepared here.
-void install_crash_hook(const std::filesystem::path& log_file);
+// The line is written only while `enabled` is set.
+void install_crash_hook(const std::filesystem::path& log_file, const std::atomic<bool>& enabled);
+
+// The hook writes nothing more if it reads `enabled`; for its owner's end.
+void forget_crash_hook_switch(const std::atomic<bool>& enabled);
 
 // A library that installs its own handlers for these signals after ours
 // comes first and may run without an alternate stack, so a stack overflow

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/app.h"
+#include "common/try.h"
 #include "diagnostics/diagnostics.h"
 
 namespace wendmoor::diagnostics {
@@ -18,30 +20,25 @@ std::optional<DiagnosticEvent> parse_diagnostic_event(std::string_view name) {
 
 Json diagnostics_status(App& app) {
   Json incident = nullptr;
-  if (app.diagnostics) {
-    auto count = app.diagnostics->inspect_marker([](const RunMarker& marker) -> std::optional<std::uint64_t> {
-      if (!marker.has_unacknowledged_incident()) return std::nullopt;
-      return marker.incident_count;
-    });
-    if (count && *count) incident = **count;
-  }
+  auto count = app.diagnostics->inspect_marker([](const RunMarker& marker) -> std::optional<std::uint64_t> {
+    if (!marker.has_unacknowledged_incident()) return std::nullopt;
+    return marker.incident_count;
+  });
+  if (count && *count) incident = **count;
   Json status = Json::object();
-  status["enabled"] = DIAGNOSTICS_ENABLED.load();
+  status["enabled"] = app.diagnostics->enabled.load();
   status["incidentCount"] = incident;
   return status;
 }
 
 Result<void> set_diagnostics_enabled(App& app, bool enabled) {
-  if (!app.diagnostics) return fail(std::string(kNotInitialized));
-  if (Result<void> written = atomic_json(app.diagnostics->settings_path, DiagnosticSettings{enabled}); !written)
-    return written;
-  DIAGNOSTICS_ENABLED.store(enabled);
+  TRY(atomic_json(app.diagnostics->settings_path, DiagnosticSettings{enabled}));
+  app.diagnostics->enabled.store(enabled);
   if (!enabled) return clear_logs_at(app.diagnostics->log_directory);
   return {};
 }
 
 Result<void> acknowledge_diagnostic_incident(App& app) {
-  if (!app.diagnostics) return fail(std::string(kNotInitialized));
   auto result = app.diagnostics->change_marker(
       [](RunMarker& marker) { marker.acknowledged_count = marker.incident_count; });
   if (!result) return fail(std::string(kMarkerUnavailable));
@@ -49,22 +46,19 @@ Result<void> acknowledge_diagnostic_incident(App& app) {
 }
 
 Result<void> clear_diagnostic_logs(App& app) {
-  if (!app.diagnostics) return fail(std::string(kNotInitialized));
   return clear_logs_at(app.diagnostics->log_directory);
 }
 
 void log_event(App& app, std::string_view event, Level level) {
-  if (!DIAGNOSTICS_ENABLED.load() || !app.diagnostics) return;
+  if (!app.diagnostics->enabled.load()) return;
   app.diagnostics->logger->log(level, kLogTarget, "event=" + std::string(event));
 }
 
 void record_diagnostic_event(App& app, DiagnosticEvent event) { log_event(app, wire_name(event)); }
 
 void restart_application(App& app) {
-  if (app.diagnostics) {
-    (void)app.diagnostics->change_marker(
-        [](RunMarker& marker) { marker.acknowledged_count = marker.incident_count; });
-  }
+  (void)app.diagnostics->change_marker(
+      [](RunMarker& marker) { marker.acknowledged_count = marker.incident_count; });
   mark_clean_exit(app);
   app.platform.request_restart();
 }

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "common/app.h"
 #include "common/json.h"
 #include "common/result.h"
 #include "diagnostics/log_line.h"
+
+namespace wendmoor {
+struct App;
+}
 
 // The operations behind the diagnostics commands.
 namespace wendmoor::diagnostics {
@@ -40,8 +43,6 @@ inline constexpr std::array<std::string_view, 12> kDiagnosticEventNames = {
 [[nodiscard]] std::optional<DiagnosticEvent> parse_diagnostic_event(std::string_view name);
 
 inline constexpr std::string_view kMarkerUnavailable = "diagnostic marker unavailable";
-// Guard for a command served before the start-up hook ran.
-inline constexpr std::string_view kNotInitialized = "diagnostics not initialized";
 
 // {"enabled": flag, "incidentCount": count or null}; the count only while an
 // incident is unacknowledged and the marker is usable.

@@ -1,5 +1,6 @@
 #include "diagnostics/report.h"
 
+#include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
 #include "diagnostics/diagnostics.h"
@@ -18,11 +19,11 @@ std::string section_name(const fs::path& file) {
 
 }  // namespace
 
-Result<void> write_report(const fs::path& log_directory, const fs::path& target) {
+Result<void> write_report(const fs::path& log_directory, bool enabled, const fs::path& target) {
   std::string report = "Wendmoor local diagnostics\napp_version=";
   report += build::kAppVersion;
   report += "\ndiagnostics_enabled=";
-  report += DIAGNOSTICS_ENABLED.load() ? "true" : "false";
+  report += enabled ? "true" : "false";
   report += "\n\n";
   for (const fs::path& file : diagnostic_files(log_directory)) {
     report += "--- " + section_name(file) + " ---\n";
@@ -54,8 +55,7 @@ Result<bool> export_diagnostics(App& app, const std::string& default_file_name) 
     case DialogChoice::Kind::Path:
       break;
   }
-  if (!app.diagnostics) return fail(std::string(kNotInitialized));
-  TRY(write_report(app.diagnostics->log_directory, choice.path));
+  TRY(write_report(app.diagnostics->log_directory, app.diagnostics->enabled.load(), choice.path));
   // After the report is complete, so this line never appears in it.
   log_event(app, "diagnostics_exported");
   return true;

@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/app.h"
 #include "common/result.h"
+
+namespace wendmoor {
+struct App;
+}
 
 namespace wendmoor::diagnostics {
 
@@ -16,7 +19,7 @@ inline constexpr std::string_view kFallbackSectionName = "diagnostic.log";
 // lines, then for each diagnostic file, oldest first, "--- <name> ---", its
 // bytes unchanged and one newline. Written atomically: a failure leaves the
 // file that was there before, or none.
-[[nodiscard]] Result<void> write_report(const std::filesystem::path& log_directory,
+[[nodiscard]] Result<void> write_report(const std::filesystem::path& log_directory, bool enabled,
                                         const std::filesystem::path& target);
 
 // Asks for a ".txt" location with the platform's save dialog (blocking; call

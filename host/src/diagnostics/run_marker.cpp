@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "app/app.h"
 #include "diagnostics/diagnostics.h"
 
 namespace wendmoor::diagnostics {
@@ -35,16 +36,25 @@ OrderedJson RunMarker::to_json() const {
 }
 
 DiagnosticsState::DiagnosticsState(std::filesystem::path marker_path, std::filesystem::path settings_path,
-                                   std::filesystem::path log_directory, RunMarker marker,
+                                   std::filesystem::path log_directory, RunMarker marker, bool enabled,
                                    std::unique_ptr<FileLogger> logger)
     : marker_path(std::move(marker_path)),
       settings_path(std::move(settings_path)),
       log_directory(std::move(log_directory)),
       logger(std::move(logger)),
+      enabled(enabled),
       marker_(marker) {}
 
+// The crash hook stops reading a switch that is about to go.
+DiagnosticsState::~DiagnosticsState() { forget_crash_hook_switch(enabled); }
+
+std::unique_ptr<DiagnosticsState> DiagnosticsState::detached() {
+  return std::make_unique<DiagnosticsState>(std::filesystem::path(), std::filesystem::path(),
+                                            std::filesystem::path(), RunMarker{}, false,
+                                            std::make_unique<FileLogger>(std::filesystem::path()));
+}
+
 void mark_clean_exit(App& app) {
-  if (!app.diagnostics) return;
   (void)app.diagnostics->change_marker([](RunMarker& marker) { marker.running = false; });
 }
 

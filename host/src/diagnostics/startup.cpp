@@ -7,9 +7,6 @@
 #include "common/try.h"
 
 namespace wendmoor::diagnostics {
-
-std::atomic<bool> DIAGNOSTICS_ENABLED{true};
-
 namespace {
 namespace fs = std::filesystem;
 
@@ -28,17 +25,17 @@ Result<Folders> create_folders(Platform& platform) {
   return folders;
 }
 
-std::unique_ptr<DiagnosticsState> make_state(App& app, const Folders& folders, RunMarker marker) {
-  Platform& platform = app.platform;
+std::unique_ptr<DiagnosticsState> make_state(Platform& platform, const Folders& folders, RunMarker marker,
+                                             bool enabled) {
   auto logger = std::make_unique<FileLogger>(folders.logs, [&platform] { return platform.now(); });
   return std::make_unique<DiagnosticsState>(folders.config / kMarkerFileName, folders.config / kSettingsFileName,
-                                            folders.logs, marker, std::move(logger));
+                                            folders.logs, marker, enabled, std::move(logger));
 }
 
 }  // namespace
 
-Result<void> initialize(App& app) {
-  const Folders folders = TRY(create_folders(app.platform));
+Result<std::unique_ptr<DiagnosticsState>> start_run(Platform& platform) {
+  const Folders folders = TRY(create_folders(platform));
   fs::path marker_path = folders.config / kMarkerFileName;
   fs::path settings_path = folders.config / kSettingsFileName;
 
@@ -49,27 +46,25 @@ Result<void> initialize(App& app) {
   TRY(atomic_json(marker_path, marker));
 
   auto settings = read_json<DiagnosticSettings>(settings_path);
-  DIAGNOSTICS_ENABLED.store(settings.enabled);
   // Only a missing file is written; a damaged one waits for the user's next change.
   struct stat info {};
   if (::stat(settings_path.c_str(), &info) != 0) {
     TRY(atomic_json(settings_path, settings));
   }
 
-  prune_logs(folders.logs, app.platform.now());
+  prune_logs(folders.logs, platform.now());
   if (!settings.enabled) (void)clear_logs_at(folders.logs);
 
-  app.diagnostics = make_state(app, folders, marker);
-  install_crash_hook(app.diagnostics->logger->current_file());
-  return {};
+  auto state = make_state(platform, folders, marker, settings.enabled);
+  install_crash_hook(state->logger->current_file(), state->enabled);
+  return state;
 }
 
-Result<void> initialize_for_command(App& app) {
-  const Folders folders = TRY(create_folders(app.platform));
+Result<std::unique_ptr<DiagnosticsState>> open_for_command(Platform& platform) {
+  const Folders folders = TRY(create_folders(platform));
   auto marker = read_json<RunMarker>(folders.config / kMarkerFileName);
-  DIAGNOSTICS_ENABLED.store(read_json<DiagnosticSettings>(folders.config / kSettingsFileName).enabled);
-  app.diagnostics = make_state(app, folders, marker);
-  return {};
+  const bool enabled = read_json<DiagnosticSettings>(folders.config / kSettingsFileName).enabled;
+  return make_state(platform, folders, marker, enabled);
 }
 
 }  // namespace wendmoor::diagnostics

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
-#include "common/app.h"
+#include "app/app.h"
 #include "common/embedded_files.h"
 #include "common/single_instance.h"
 #include "common/user_dirs.h"
@@ -50,7 +50,7 @@ struct Shell {
 
   bool automation;
   GtkPlatform platform{[this] { restart_requested = true; quit_now(); }};
-  App app{platform};
+  std::unique_ptr<App> app;
   std::unique_ptr<commands::Dispatcher> dispatcher;
   ShellContext context;
   GtkWidget* window = nullptr;
@@ -357,13 +357,6 @@ int run(int argc, char** argv) {
 
   auto shell = std::make_unique<Shell>(automation);
   if (instance) shell->instance.emplace(std::move(*instance));
-  shell->dispatcher = std::make_unique<commands::Dispatcher>(shell->app, [](commands::Body body, commands::Reply reply) {
-    std::thread([body = std::move(body), reply = std::move(reply)]() mutable {
-      diagnostics::use_alternate_signal_stack();
-      auto outcome = std::make_shared<Result<Json>>(body());
-      post_to_main([reply = std::move(reply), outcome] { reply(*outcome); });
-    }).detach();
-  });
   shell->context = build_context();
   // Taken over at once, so a quit request during start-up still ends with a
   // clean exit once the loop runs.
@@ -378,10 +371,19 @@ int run(int argc, char** argv) {
   }
 
   // Start-up hook: diagnostics before the window shows the interface.
-  if (auto ready = diagnostics::initialize(shell->app); !ready) {
-    std::cerr << "wendmoor: start-up failed: " << ready.error() << std::endl;
+  auto app = start_app(shell->platform);
+  if (!app) {
+    std::cerr << "wendmoor: start-up failed: " << app.error() << std::endl;
     return 1;
   }
+  shell->app = std::move(*app);
+  shell->dispatcher = std::make_unique<commands::Dispatcher>(*shell->app, [](commands::Task task, commands::Reply reply) {
+    std::thread([task = std::move(task), reply = std::move(reply)]() mutable {
+      diagnostics::use_alternate_signal_stack();
+      auto outcome = std::make_shared<Result<Json>>(task());
+      post_to_main([reply = std::move(reply), outcome] { reply(*outcome); });
+    }).detach();
+  });
 
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "app", serve_scheme, shell.get(), nullptr);
@@ -472,7 +474,7 @@ int run(int argc, char** argv) {
   shell->commands.finish();
 
   // The final exit event of the loop.
-  diagnostics::mark_clean_exit(shell->app);
+  diagnostics::mark_clean_exit(*shell->app);
   const bool restart = shell->restart_requested;
   gtk_widget_destroy(shell->window);
   g_object_unref(content);

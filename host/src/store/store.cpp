@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
 #include "data_files/data_files.h"

@@ -6,8 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "common/app.h"
 #include "common/json.h"
+
+namespace wendmoor {
+struct App;
+}
 
 namespace wendmoor::store {
 
