@@ -1,0 +1,20 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "shell/shell_state.h"
+
+// The command bridge between the interface's script and the dispatcher.
+namespace wendmoor::shell {
+
+// The dispatcher of the window: dialog commands run on threads of their own,
+// their replies come back on the main loop.
+[[nodiscard]] std::unique_ptr<commands::Dispatcher> window_dispatcher(App& app);
+
+// The page's content manager: the bridge script in the interface's document
+// and the "wendmoor" message handler that feeds the command thread.
+[[nodiscard]] WebKitUserContentManager* create_bridge(Shell* shell);
+
+}  // namespace wendmoor::shell

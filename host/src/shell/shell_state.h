@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "commands/dispatcher.h"
+#include "common/single_instance.h"
+#include "shell/command_queue.h"
+#include "shell/gtk_platform.h"
+
+namespace wendmoor::shell {
+
+// What the shell needs to serve the interface, built once before the window.
+struct ShellContext {
+  std::string csp;
+  std::size_t file_count = 0;
+};
+
+// The window process's state, shared by its steps: the scheme, the bridge,
+// the window and the way out (quit, restart).
+struct Shell {
+  explicit Shell(bool automation_) : automation(automation_) {}
+
+  bool automation;
+  GtkPlatform platform{[this] { restart_requested = true; quit_now(); }};
+  std::unique_ptr<App> app;
+  std::unique_ptr<commands::Dispatcher> dispatcher;
+  ShellContext context;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool quitting = false;
+  bool loop_ended = false;
+  bool restart_requested = false;
+  std::optional<InstanceClaim> instance;  // this process's hold on the profile
+  // Last member: it finishes its jobs before the dispatcher and the app go.
+  CommandQueue commands;
+
+  // Ends the main loop now.
+  void quit_now();
+  // Asks the interface to write its pending change, then ends the loop; a
+  // change made just before closing is on disk after the close.
+  void begin_quit();
+};
+
+}  // namespace wendmoor::shell
