@@ -29,6 +29,20 @@ class Writer {
     }
     number(static_cast<std::uint64_t>(value), 4);
   }
+  // "YYYY-MM-DD", `between`, then the time with `time_separator` between its fields.
+  void stamp(const UtcTime& t, std::string_view between, char time_separator) noexcept {
+    year(t.year);
+    put('-');
+    number(t.month, 2);
+    put('-');
+    number(t.day, 2);
+    text(between);
+    number(t.hour, 2);
+    put(time_separator);
+    number(t.minute, 2);
+    put(time_separator);
+    number(t.second, 2);
+  }
   [[nodiscard]] std::size_t finish() const noexcept { return overflow_ ? 0 : length_; }
 
  private:
@@ -78,20 +92,9 @@ UtcTime utc_time(std::int64_t unix_seconds) noexcept {
 
 std::size_t format_log_line(char* out, std::size_t capacity, std::int64_t unix_seconds,
                             std::string_view target, Level level, std::string_view message) noexcept {
-  UtcTime t = utc_time(unix_seconds);
   Writer w(out, capacity);
   w.text("[");
-  w.year(t.year);
-  w.text("-");
-  w.number(t.month, 2);
-  w.text("-");
-  w.number(t.day, 2);
-  w.text("][");
-  w.number(t.hour, 2);
-  w.text(":");
-  w.number(t.minute, 2);
-  w.text(":");
-  w.number(t.second, 2);
+  w.stamp(utc_time(unix_seconds), "][", ':');
   w.text("][");
   w.text(target);
   w.text("][");
@@ -103,19 +106,8 @@ std::size_t format_log_line(char* out, std::size_t capacity, std::int64_t unix_s
 }
 
 std::size_t format_rotation_stamp(char* out, std::size_t capacity, std::int64_t unix_seconds) noexcept {
-  UtcTime t = utc_time(unix_seconds);
   Writer w(out, capacity);
-  w.year(t.year);
-  w.text("-");
-  w.number(t.month, 2);
-  w.text("-");
-  w.number(t.day, 2);
-  w.text("_");
-  w.number(t.hour, 2);
-  w.text("-");
-  w.number(t.minute, 2);
-  w.text("-");
-  w.number(t.second, 2);
+  w.stamp(utc_time(unix_seconds), "_", '-');
   return w.finish();
 }
 
