@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/utf8.h"
 #include "data_files/revision_scan.h"
 
 namespace wendmoor::data_files {
@@ -104,21 +105,9 @@ class Scanner {
   }
 
   bool utf8() {
-    const unsigned char c = *p_;
-    int length;
-    unsigned char lo = 0x80, hi = 0xBF;  // limits of the second byte
-    if (c >= 0xC2 && c <= 0xDF) length = 2;
-    else if (c == 0xE0) length = 3, lo = 0xA0;
-    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) length = 3;
-    else if (c == 0xED) length = 3, hi = 0x9F;
-    else if (c == 0xF0) length = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) length = 4;
-    else if (c == 0xF4) length = 4, hi = 0x8F;
-    else return false;
-    if (end_ - p_ < length) return false;
-    if (p_[1] < lo || p_[1] > hi) return false;
-    for (int k = 2; k < length; ++k)
-      if (p_[k] < 0x80 || p_[k] > 0xBF) return false;
+    const std::size_t length =
+        utf8_sequence_length(std::string_view(reinterpret_cast<const char*>(p_), static_cast<std::size_t>(end_ - p_)));
+    if (length == 0) return false;
     p_ += length;
     return true;
   }
