@@ -86,6 +86,13 @@ int append_to_file(const char* path, const char* bytes, std::size_t length) noex
   return error;
 }
 
+std::error_code empty_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return last_os_error();
+  ::close(fd);
+  return {};
+}
+
 FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kLockFileName;
   int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);

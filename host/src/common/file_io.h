@@ -27,6 +27,9 @@ namespace wendmoor {
 // uses it. Returns 0 or errno.
 int append_to_file(const char* path, const char* bytes, std::size_t length) noexcept;
 
+// Empties an existing file in place.
+[[nodiscard]] std::error_code empty_file(const std::filesystem::path& path);
+
 // An advisory lock on a lock file in a folder, held by this process (and
 // thread) until destroyed. It excludes every other holder of the same
 // folder's lock, in this process or another.

@@ -1,8 +1,4 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -79,9 +75,7 @@ void prune_logs(const fs::path& directory, std::chrono::system_clock::time_point
 
 Result<void> clear_logs_at(const fs::path& directory) {
   for (const fs::path& file : diagnostic_files(directory)) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return fail(with_cause("clear diagnostic log", last_os_error()));
-    ::close(fd);
+    if (std::error_code ec = empty_file(file)) return fail(with_cause("clear diagnostic log", ec));
   }
   return {};
 }
