@@ -106,6 +106,7 @@ TEST(Commands, ArgumentErrorsStopTheBody) {
       {"save_primary_document", {{"document", {{"revision", "a"}}}, {"force", "yes"}}, "force"},
       {"save_primary_document", {{"document", {{"revision", "a"}}}, {"expectedRevision", 3}, {"force", false}},
        "expectedRevision"},
+      {"save_primary_document", {{"documentText", 3}, {"force", false}}, "documentText"},
       {"record_diagnostic_event", {{"event", "app_started"}}, "event"},
       {"record_diagnostic_event", {{"event", 1}}, "event"},
       {"plugin:store|get", {{"rid", -1}, {"key", "a"}}, "rid"},

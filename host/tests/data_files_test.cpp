@@ -48,7 +48,8 @@ TEST(DataFiles, FirstStartLoadsNothingAndCreatesNothing) {
   EXPECT_EQ((*again)["document"]["revision"], "r1");
 }
 
-// The revision rule: what is on disk × what the caller expects × force.
+// The revision rule: what is on disk × what the caller expects × force, for a
+// document given as a value and as text.
 TEST(DataFiles, RevisionRule) {
   enum class OnDisk { Nothing, StringRevision, NumericRevision, NoRevision };
   struct Case {
@@ -73,9 +74,10 @@ TEST(DataFiles, RevisionRule) {
       {OnDisk::NoRevision, "r1", false, false},
       {OnDisk::NoRevision, "r1", true, true},
   };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE("case " + std::to_string(i));
+  for (std::size_t i = 0; i < cases.size() * 2; ++i) {
+    const Case& c = cases[i / 2];
+    const bool as_text = i % 2 == 1;
+    SCOPED_TRACE("case " + std::to_string(i / 2) + (as_text ? " as text" : ""));
     Fixture f;
     std::string before;
     if (c.disk != OnDisk::Nothing) {
@@ -84,7 +86,9 @@ TEST(DataFiles, RevisionRule) {
       before = doc.dump(2);
       spit(f.primary(), before);
     }
-    auto saved = data_files::save_primary_document(f.app, envelope("new"), c.expected, c.force);
+    auto saved = as_text
+                     ? data_files::save_primary_document_text(f.app, *pretty_json(envelope("new")), c.expected, c.force)
+                     : data_files::save_primary_document(f.app, envelope("new"), c.expected, c.force);
     if (c.writes) {
       ASSERT_TRUE(saved) << saved.error();
       EXPECT_EQ((*data_files::read_document(f.primary()))["revision"], "new");
@@ -192,12 +196,15 @@ TEST(DataFiles, NotesFileCountsAsBackupAndDeleteRemovesEverything) {
 }
 
 TEST(DataFiles, ReadBackMismatchIsReported) {
-  Fixture f;
-  data_files::set_after_write_hook([](const fs::path& target) { spit(target, R"({"revision":"someone else"})"); });
-  auto saved = data_files::save_primary_document(f.app, envelope("mine"), std::nullopt, false);
-  data_files::set_after_write_hook(nullptr);
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(), "写入后的数据校验失败");
+  for (bool as_text : {false, true}) {
+    Fixture f;
+    data_files::set_after_write_hook([](const fs::path& target) { spit(target, R"({"revision":"someone else"})"); });
+    auto saved = as_text ? data_files::save_primary_document_text(f.app, *pretty_json(envelope("mine")), std::nullopt, false)
+                         : data_files::save_primary_document(f.app, envelope("mine"), std::nullopt, false);
+    data_files::set_after_write_hook(nullptr);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "写入后的数据校验失败");
+  }
 }
 
 TEST(DataFiles, FileFormatMatchesSortedPrettyJson) {
@@ -208,6 +215,14 @@ TEST(DataFiles, FileFormatMatchesSortedPrettyJson) {
   ASSERT_TRUE(data_files::write_document(temp.path() / "out.json", *input));
   EXPECT_EQ(slurp(temp.path() / "out.json"), slurp(fixtures / "format_expected.json"));
   EXPECT_FALSE(fs::exists(temp.path() / ".wendmoor-data.json.tmp"));
+
+  // The same document saved as text, as the interface sends it: unordered
+  // and compact (rewritten), or already in the format (written as it is).
+  for (const std::string& text : {slurp(fixtures / "format_input.json"), slurp(fixtures / "format_expected.json")}) {
+    Fixture f;
+    ASSERT_TRUE(data_files::save_primary_document_text(f.app, text, std::nullopt, true));
+    EXPECT_EQ(slurp(f.primary()), slurp(fixtures / "format_expected.json"));
+  }
 }
 
 TEST(DataFiles, AtomicWriteErrors) {

@@ -86,6 +86,16 @@ TEST(HttpServer, UnfinishedRequestsNeverGetAFile) {
   }
 }
 
+// Browsers open spare connections ahead of use; one that stays silent past
+// the deadline is closed without an answer, never with an error the browser
+// would show for its next page.
+TEST(HttpServer, SilentConnectionIsClosedUnanswered) {
+  ServerLimits limits;
+  limits.request_deadline = 300ms;
+  Exchange e = serve_one([](int) {}, limits);
+  EXPECT_EQ(e.reply, "");
+}
+
 TEST(HttpServer, AnswersAWholeRequest) {
   Exchange e = serve_one([](int fd) { send_text(fd, "GET /no-such-file.js HTTP/1.1\r\nHost: x\r\n\r\n"); }, {});
   // Without an embedded interface (unit-test builds) the fallback may find

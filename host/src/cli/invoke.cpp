@@ -54,6 +54,12 @@ int run_invoke(int argc, char** argv) {
     std::cerr << result.error() << "\n";
     return 1;
   }
+  // An answer passed through as text is printed on one line like any other.
+  if (result->is_binary()) result = parse_json(answer_text(*result));
+  if (!result) {
+    std::cerr << result.error() << "\n";
+    return 1;
+  }
   std::cout << result->dump() << "\n";
   return 0;
 }

@@ -48,10 +48,10 @@ bool send_response(int fd, int status, std::string_view reason, std::string_view
 }
 
 // Reads up to the end of the request head within the deadline; nothing when
-// the client went silent, closed its side early or sent too much.
-std::optional<std::string> read_request_head(int fd, const ServerLimits& limits) {
+// the client went silent, closed its side early or sent too much. `request`
+// keeps what did arrive.
+std::optional<std::string> read_request_head(int fd, const ServerLimits& limits, std::string& request) {
   const auto deadline = std::chrono::steady_clock::now() + limits.request_deadline;
-  std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos) {
     if (request.size() >= limits.max_request_bytes) return std::nullopt;
@@ -70,9 +70,13 @@ std::optional<std::string> read_request_head(int fd, const ServerLimits& limits)
 }
 
 void answer(int fd, const ServerLimits& limits) {
-  auto request = read_request_head(fd, limits);
+  std::string received;
+  auto request = read_request_head(fd, limits, received);
   if (!request) {
-    send_response(fd, 400, "Bad Request");
+    // A browser opens spare connections and may send on one only later: a
+    // connection that said nothing is closed unanswered, so that the browser
+    // takes a new one instead of showing an error for its next page.
+    if (!received.empty()) send_response(fd, 400, "Bad Request");
     return;
   }
   // "METHOD TARGET HTTP/1.x", nothing more.

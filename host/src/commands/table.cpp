@@ -18,14 +18,22 @@ Result<Json> written(Result<bool> outcome) { return Json(TRY(std::move(outcome))
 
 // --- the primary document ----------------------------------------------------
 
+// The answer carries the file's text as it was read.
 Result<Body> load_primary_document(const Args&) {
-  return Body([](App& app) { return data_files::load_primary_document(app); });
+  return Body([](App& app) -> Result<Json> { return json_text_answer(TRY(data_files::load_primary_document_text(app))); });
 }
 
+// The interface sends the document already serialised; a value still works.
 Result<Body> save_primary_document(const Args& args) {
-  Json document = TRY(args.value("document"));
+  std::optional<std::string> text = TRY(args.optional_string("documentText"));
+  Json document = text ? Json() : TRY(args.value("document"));
   std::optional<std::string> expected = TRY(args.optional_string("expectedRevision"));
   bool force = TRY(args.boolean("force"));
+  if (text) {
+    return Body([text = std::move(*text), expected = std::move(expected), force](App& app) {
+      return done(data_files::save_primary_document_text(app, text, expected, force));
+    });
+  }
   return Body([document = std::move(document), expected = std::move(expected), force](App& app) {
     return done(data_files::save_primary_document(app, document, expected, force));
   });

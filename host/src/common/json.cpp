@@ -237,6 +237,18 @@ Result<Json> parse_json(std::string_view text) {
   return root;
 }
 
+Json json_text_answer(std::string_view json) {
+  return Json::binary(Json::binary_t::container_type(json.begin(), json.end()));
+}
+
+std::string answer_text(const Json& answer) {
+  if (answer.is_binary()) {
+    const auto& bytes = answer.get_binary();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Result<void> check_json_text(std::string_view text) {
   // The library's reader takes a NUL byte for the end of the text and would
   // accept whatever follows it. No JSON text holds one: outside a string it

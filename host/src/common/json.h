@@ -25,6 +25,12 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // The parser's error for a text nested deeper than kMaxJsonDepth.
 [[nodiscard]] std::string too_deep_message();
 
+// A command's answer that is JSON text already (a document passed through as
+// it was read) travels as a binary value and is written out unchanged.
+[[nodiscard]] Json json_text_answer(std::string_view json);
+// The answer as compact JSON text; invalid UTF-8 in strings becomes U+FFFD.
+[[nodiscard]] std::string answer_text(const Json& answer);
+
 // Refuses text the library's reader would misread (a NUL byte ends its input).
 [[nodiscard]] Result<void> check_json_text(std::string_view text);
 

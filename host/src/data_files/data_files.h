@@ -58,6 +58,21 @@ inline constexpr std::size_t kBackupsKept = 3;
 // The document's `revision` when it is a string.
 [[nodiscard]] std::optional<std::string> document_revision(const Json& document);
 
+// A document text checked as the library would read it, without building
+// it: `json` is the text without a byte order mark.
+struct DocumentText {
+  std::string_view json;
+  std::optional<std::string> revision;  // the top-level `revision` string
+};
+// The error is the parser's own description.
+[[nodiscard]] Result<DocumentText> check_document_text(std::string_view text);
+// Whether checked JSON is already byte for byte what the document writer
+// makes of it.
+[[nodiscard]] bool in_file_format(std::string_view json);
+// Writes a document given as text: as it is when it is in the file format,
+// else through the writer.
+[[nodiscard]] Result<void> write_document_text(const FolderLock& lock, const fs::path& path, std::string_view text);
+
 // Test seam: runs after each atomic write's rename, before the read-back.
 void set_after_write_hook(std::function<void(const fs::path&)> hook);
 
@@ -65,10 +80,17 @@ void set_after_write_hook(std::function<void(const fs::path&)> hook);
 [[nodiscard]] Result<std::vector<fs::path>> backup_files(const fs::path& folder);
 
 // Commands.
+// The answer as JSON text: the file's text goes into it as read, once it has
+// passed every check of read_document.
+[[nodiscard]] Result<std::string> load_primary_document_text(App& app);
 [[nodiscard]] Result<Json> load_primary_document(App& app);
 [[nodiscard]] Result<void> save_primary_document(App& app, const Json& document,
                                                  const std::optional<std::string>& expected_revision,
                                                  bool force);
+// The same with the document already serialised: checked, not rebuilt.
+[[nodiscard]] Result<void> save_primary_document_text(App& app, std::string_view text,
+                                                      const std::optional<std::string>& expected_revision,
+                                                      bool force);
 [[nodiscard]] Result<void> replace_primary_document(App& app, const Json& document);
 [[nodiscard]] Result<void> delete_saved_data(App& app);
 

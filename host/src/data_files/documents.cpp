@@ -15,15 +15,15 @@ const Json* revision_of(const Json& document) {
 
 // The write and its read-back, both under the folder's lock: a write by
 // another process in between would fail the comparison.
-Result<void> write_serialized(const FolderLock& lock, const fs::path& path, const std::string& text,
-                              const Json& value) {
+Result<void> write_serialized(const FolderLock& lock, const fs::path& path, std::string_view text,
+                              const std::optional<std::string>& revision) {
   TRY(atomic_write(lock, path, text));
   auto back = read_file(path);
   if (!back) return fail(io_error("无法读取数据文件", back.error()));
   // The very bytes just serialized are valid JSON with the value's revision;
   // only a file that differs needs parsing to tell what went wrong.
   if (*back == text) return {};
-  if (TRY(revision_in_text(*back)) != document_revision(value)) return fail("写入后的数据校验失败");
+  if (TRY(revision_in_text(*back)) != revision) return fail("写入后的数据校验失败");
   return {};
 }
 
@@ -43,13 +43,22 @@ Result<void> write_document(const fs::path& path, const Json& value) {
   const fs::path folder = path.parent_path();
   if (folder.empty()) return fail("文件路径缺少父目录");
   const FolderLock lock = TRY(lock_data_folder(folder));
-  return write_serialized(lock, path, *text, value);
+  return write_serialized(lock, path, *text, document_revision(value));
 }
 
 Result<void> write_document(const FolderLock& lock, const fs::path& path, const Json& value) {
   auto text = pretty_json(value);
   if (!text) return fail(io_error("无法序列化数据", text.error()));
-  return write_serialized(lock, path, *text, value);
+  return write_serialized(lock, path, *text, document_revision(value));
+}
+
+Result<void> write_document_text(const FolderLock& lock, const fs::path& path, std::string_view text) {
+  auto checked = check_document_text(text);
+  if (!checked) return fail(io_error("无法序列化数据", checked.error()));
+  if (in_file_format(checked->json)) return write_serialized(lock, path, checked->json, checked->revision);
+  auto value = parse_json(checked->json);
+  if (!value) return fail(io_error("无法序列化数据", value.error()));
+  return write_document(lock, path, *value);
 }
 
 std::optional<std::string> document_revision(const Json& document) {

@@ -4,16 +4,31 @@
 
 namespace wendmoor::data_files {
 
-Result<Json> load_primary_document(App& app) {
+Result<std::string> load_primary_document_text(App& app) {
   const fs::path folder = TRY(configured_directory(app));
+  std::string answer = R"({"directory":)" + TRY(pretty_json(path_text(folder))) + R"(,"document":)";
   const fs::path primary = folder / kPrimaryFileName;
-  Json document = nullptr;
-  if (can_inspect(primary)) document = TRY(read_document(primary));
-  return Json{{"directory", path_text(folder)}, {"document", std::move(document)}};
+  if (can_inspect(primary)) {
+    auto text = read_file(primary);
+    if (!text) return fail(io_error("无法读取数据文件", text.error()));
+    auto checked = check_document_text(*text);
+    if (!checked) return fail(io_error("数据文件不是有效的 JSON", checked.error()));
+    answer.reserve(answer.size() + checked->json.size() + 1);
+    answer += checked->json;
+  } else {
+    answer += "null";
+  }
+  answer += '}';
+  return answer;
 }
 
-Result<void> save_primary_document(App& app, const Json& document,
-                                   const std::optional<std::string>& expected_revision, bool force) {
+Result<Json> load_primary_document(App& app) { return parse_json(TRY(load_primary_document_text(app))); }
+
+namespace {
+
+// The revision rule, then the write, under the folder's lock.
+template <class Write>
+Result<void> save_checked(App& app, const std::optional<std::string>& expected_revision, bool force, Write write) {
   const fs::path folder = TRY(configured_directory(app));
   const fs::path primary = folder / kPrimaryFileName;
   // No file can hold the expected revision: refused without touching the disk.
@@ -30,7 +45,23 @@ Result<void> save_primary_document(App& app, const Json& document,
       if (current != expected_revision) return fail("REVISION_CONFLICT");
     }
   }
-  return write_document(lock, primary, document);
+  return write(lock, primary);
+}
+
+}  // namespace
+
+Result<void> save_primary_document(App& app, const Json& document,
+                                   const std::optional<std::string>& expected_revision, bool force) {
+  return save_checked(app, expected_revision, force, [&](const FolderLock& lock, const fs::path& primary) {
+    return write_document(lock, primary, document);
+  });
+}
+
+Result<void> save_primary_document_text(App& app, std::string_view text,
+                                        const std::optional<std::string>& expected_revision, bool force) {
+  return save_checked(app, expected_revision, force, [&](const FolderLock& lock, const fs::path& primary) {
+    return write_document_text(lock, primary, text);
+  });
 }
 
 Result<void> replace_primary_document(App& app, const Json& document) {

@@ -1,6 +1,7 @@
 #include "shell/bridge.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,7 +28,7 @@ struct ReplyText {
 
 ReplyText reply_text(const Result<Json>& outcome) {
   if (!outcome) return {false, outcome.error()};
-  return {true, outcome->dump(-1, ' ', false, Json::error_handler_t::replace)};
+  return {true, answer_text(*outcome)};
 }
 
 void deliver(PendingReply pending, const ReplyText& answer) {
@@ -44,15 +45,27 @@ void deliver(PendingReply pending, const ReplyText& answer) {
 
 // On the command thread: parses the message, then runs the command there or
 // hands it to the main loop. Every reply is delivered on the main loop.
-void handle_message(Shell* shell, PendingReply pending, const std::string& text) {
+void handle_message(Shell* shell, PendingReply pending, std::string text) {
+  // A serialised document may follow the message after its first line feed
+  // (the message itself holds none): it becomes the argument `documentText`
+  // without a second round of escaping.
+  std::optional<std::string> document_text;
+  if (auto feed = text.find('\n'); feed != std::string::npos) {
+    document_text = text.substr(feed + 1);
+    text.resize(feed);
+  }
   auto message = parse_json(text);
-  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string()) {
+  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string() ||
+      (document_text && message->contains("args") &&
+       (!(*message)["args"].is_object() || (*message)["args"].contains("documentText")))) {
     post_to_main([pending] { deliver(pending, {false, "malformed command message"}); });
     return;
   }
   const std::string name = (*message)["name"].get<std::string>();
   auto found = message->find("args");
-  auto args = std::make_shared<const Json>(found != message->end() ? std::move(*found) : Json::object());
+  Json arguments = found != message->end() ? std::move(*found) : Json::object();
+  if (document_text) arguments["documentText"] = std::move(*document_text);
+  auto args = std::make_shared<const Json>(std::move(arguments));
   bench_mark("command:" + name);
 
   commands::Reply answer = [pending, shell, name](Result<Json> outcome) {
@@ -89,7 +102,9 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   g_free(raw);
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
-  shell->commands.push([shell, pending, text = std::move(text)] { handle_message(shell, pending, text); });
+  shell->commands.push([shell, pending, text = std::move(text)]() mutable {
+    handle_message(shell, pending, std::move(text));
+  });
   bench_mark("message-queued");
   return TRUE;
 }

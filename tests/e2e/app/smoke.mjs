@@ -1,6 +1,7 @@
 // The real window: the interface loads from the embedded files and a command
 // makes the round trip through the bridge.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startDesktop, invoke } from '../lib/desktop.mjs';
@@ -31,6 +32,22 @@ try {
   await waitFor(async () => (await invoke(driver, 'load_primary_document')).value.document !== null, {
     what: 'the first autosave',
   });
+  // The page's own text was written as it is, in the file's format (members
+  // sorted by their bytes, two-space indent), and loads back unchanged.
+  const file = readFileSync(profile.primaryFile, 'utf8');
+  const sorted = (v) =>
+    Array.isArray(v)
+      ? v.map(sorted)
+      : v !== null && typeof v === 'object'
+        ? Object.fromEntries(
+            Object.keys(v)
+              .sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)))
+              .map((k) => [k, sorted(v[k])]),
+          )
+        : v;
+  assert.equal(file, JSON.stringify(sorted(JSON.parse(file)), null, 2));
+  assert.deepEqual((await invoke(driver, 'load_primary_document')).value.document, JSON.parse(file));
+
   const conflict = await invoke(driver, 'save_primary_document', { document: { revision: 'r2' }, force: false });
   assert.deepEqual(conflict, { ok: false, error: 'REVISION_CONFLICT' });
 

@@ -40,7 +40,7 @@ export type CommandName = HostCommand | ShellCommand;
 export type CommandArgs = Record<string, unknown>;
 
 interface HostBridge {
-  invoke(name: string, args: CommandArgs): Promise<unknown>;
+  invoke(name: string, args: CommandArgs, documentText?: string): Promise<unknown>;
 }
 
 /** Message of the error `invoke` rejects with when there is no host to ask. */
@@ -61,13 +61,15 @@ export function isInsideHost(): boolean {
  * Sends one command. Resolves with the host's JSON result; rejects with the
  * host's error string as it is (a plain string, so callers can search it for
  * codes such as "REVISION_CONFLICT"). Outside the host it rejects with an
- * Error whose message is "host-unavailable" and sends nothing.
+ * Error whose message is "host-unavailable" and sends nothing. A document
+ * already serialised travels beside the arguments as `documentText`.
  */
-export async function invoke<T = unknown>(name: CommandName, args: CommandArgs = {}): Promise<T> {
+export async function invoke<T = unknown>(name: CommandName, args: CommandArgs = {}, documentText?: string): Promise<T> {
   const bridge = currentBridge();
   if (bridge === undefined) throw new Error(HOST_UNAVAILABLE);
   try {
-    return (await bridge.invoke(name, args)) as T;
+    const answer = documentText === undefined ? bridge.invoke(name, args) : bridge.invoke(name, args, documentText);
+    return (await answer) as T;
   } catch (error) {
     throw errorText(error);
   }

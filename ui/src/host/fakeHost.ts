@@ -6,16 +6,18 @@ import type { CommandArgs } from './bridge';
 export type FakeCommand = (args: CommandArgs) => unknown;
 
 export interface FakeHost {
+  /** `documentText` arrives among the arguments, as the host reads it. */
   calls: { name: string; args: CommandArgs }[];
 }
 
 export function installFakeHost(commands: Record<string, FakeCommand>): FakeHost {
   const host: FakeHost = { calls: [] };
   const bridge = {
-    async invoke(name: string, args: CommandArgs) {
-      host.calls.push({ name, args });
+    async invoke(name: string, args: CommandArgs, documentText?: string) {
+      const received = documentText === undefined ? args : { ...args, documentText };
+      host.calls.push({ name, args: received });
       const command = commands[name];
-      return command ? command(args) : null;
+      return command ? command(received) : null;
     },
   };
   (globalThis as { __WENDMOOR_HOST__?: unknown }).__WENDMOOR_HOST__ = bridge;

@@ -4,6 +4,7 @@ import { createEnvelope } from '../../../core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
 import { defaultAppData } from '../../../core/records';
 import { installFakeHost, removeFakeHost } from '../host/fakeHost';
+import { documentText } from './documentText';
 import { createHostAdapter } from './hostAdapter';
 import { createStorageAdapter } from './index';
 
@@ -86,8 +87,8 @@ describe('host adapter', () => {
     await adapter.replace(envelope);
     await adapter.deleteDocument();
     expect(host.calls.map((c) => [c.name, c.args])).toEqual([
-      ['save_primary_document', { document: envelope, expectedRevision: null, force: false }],
-      ['save_primary_document', { document: envelope, expectedRevision: 'r1', force: true }],
+      ['save_primary_document', { expectedRevision: null, force: false, documentText: documentText(envelope) }],
+      ['save_primary_document', { expectedRevision: 'r1', force: true, documentText: documentText(envelope) }],
       ['export_json_document', { defaultFileName: 'wendmoor-backup-20260302-0805.json', document: envelope }],
       ['choose_json_document', {}],
       ['select_data_directory', {}],

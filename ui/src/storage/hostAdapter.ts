@@ -6,6 +6,7 @@ import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
 import type { LanguagePreference } from '../../../core/records';
 import { benchMark } from '../host/benchMark';
 import { invoke } from '../host/bridge';
+import { documentTextInSlices } from './documentText';
 import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
 
@@ -58,9 +59,14 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
     async save(envelope, expectedRevision, force = false) {
       benchMark('save-start');
       const begun = performance.now();
-      // The bridge serialises and posts the message before invoke returns.
-      const saved = invoke('save_primary_document', { document: envelope, expectedRevision, force });
-      benchMark(`save-posted-after-ms=${(performance.now() - begun).toFixed(1)}`);
+      // Written here in slices, in the file's own format: the host checks the
+      // text and writes it without building the document again.
+      const text = await documentTextInSlices(envelope);
+      benchMark(`save-serialised-after-ms=${(performance.now() - begun).toFixed(1)}`);
+      const posting = performance.now();
+      // The bridge posts the message before invoke returns.
+      const saved = invoke('save_primary_document', { expectedRevision, force }, text);
+      benchMark(`save-posted-after-ms=${(performance.now() - posting).toFixed(1)}`);
       await saved;
     },
 

@@ -1,0 +1,164 @@
+// The data file's own text, made by the interface so that the host can write
+// it as it is: members in ascending order of their UTF-8 bytes, two-space
+// indent, "[]" and "{}" when empty, raw UTF-8, no final newline — what the
+// host's writer makes of the same value. Values follow JSON.stringify
+// (toJSON, members that are undefined or functions left out, NaN as null).
+//
+// A large schedule takes long to write, so the work is cut into slices that
+// each leave the main thread within a few milliseconds, and the text of every
+// object inside an array is kept for the next save: the data is immutable, so
+// an event that did not change is not written again.
+
+const written = new WeakMap<object, { indent: string; text: string }>();
+
+/** Orders member names by code point, which is the order of their UTF-8 bytes. */
+export function compareMemberNames(a: string, b: string): number {
+  const n = Math.min(a.length, b.length);
+  for (let i = 0; i < n; i += 1) {
+    const x = a.charCodeAt(i);
+    const y = b.charCodeAt(i);
+    if (x === y) continue;
+    // UTF-16 puts U+E000..U+FFFF after the surrogates of U+10000 and above.
+    if (x >= 0xd800 && y >= 0xd800) return codeOrder(x) - codeOrder(y);
+    return x - y;
+  }
+  return a.length - b.length;
+}
+
+function codeOrder(unit: number): number {
+  return unit >= 0xe000 ? unit - 0x800 : unit + 0x2000;
+}
+
+type Plain = Record<string, unknown>;
+
+/** The value JSON.stringify would write for a member, or undefined when it leaves it out. */
+function prepared(value: unknown, key: string): unknown {
+  if (value !== null && typeof value === 'object') {
+    const toJSON = (value as { toJSON?: unknown }).toJSON;
+    if (typeof toJSON === 'function') value = toJSON.call(value, key);
+    if (value instanceof Number || value instanceof String || value instanceof Boolean) value = value.valueOf();
+  }
+  if (value === undefined || typeof value === 'function' || typeof value === 'symbol') return undefined;
+  return value;
+}
+
+function scalar(value: unknown): string {
+  if (value === null) return 'null';
+  if (typeof value === 'string') return JSON.stringify(value);
+  if (typeof value === 'number') return Number.isFinite(value) ? String(value) : 'null';
+  if (typeof value === 'boolean') return value ? 'true' : 'false';
+  // BigInt: the same refusal as JSON.stringify.
+  return JSON.stringify(value);
+}
+
+function sortedMembers(object: Plain): [string, unknown][] {
+  const members: [string, unknown][] = [];
+  for (const key of Object.keys(object).sort(compareMemberNames)) {
+    const value = prepared(object[key], key);
+    if (value !== undefined) members.push([key, value]);
+  }
+  return members;
+}
+
+function writeObject(members: [string, unknown][], indent: string, write: (v: unknown, i: string) => string): string {
+  if (members.length === 0) return '{}';
+  const inner = indent + '  ';
+  const parts = members.map(([key, value]) => inner + JSON.stringify(key) + ': ' + write(value, inner));
+  return '{\n' + parts.join(',\n') + '\n' + indent + '}';
+}
+
+// Items of the document's own lists (events, projects, …) keep their text.
+function writeItem(item: unknown, indent: string, index: number, keep: boolean): string {
+  const value = prepared(item, String(index));
+  if (value === undefined) return 'null';
+  if (value === null || typeof value !== 'object') return scalar(value);
+  if (!keep || value !== item) return writeValue(value, indent);
+  const cached = written.get(value);
+  if (cached !== undefined && cached.indent === indent) return cached.text;
+  const text = writeValue(value, indent);
+  written.set(value, { indent, text });
+  return text;
+}
+
+function writeValue(value: unknown, indent: string): string {
+  if (value === null || typeof value !== 'object') return scalar(value);
+  if (Array.isArray(value)) {
+    if (value.length === 0) return '[]';
+    const inner = indent + '  ';
+    const parts: string[] = [];
+    for (let i = 0; i < value.length; i += 1) parts.push(inner + writeItem(value[i], inner, i, false));
+    return '[\n' + parts.join(',\n') + '\n' + indent + ']';
+  }
+  return writeObject(sortedMembers(value as Plain), indent, writeValue);
+}
+
+const ITEMS_PER_CLOCK_CHECK = 32;
+
+/**
+ * The spine of the document (objects outside arrays) as a generator that
+ * yields whenever the slice's time is up; each array item is written whole.
+ */
+function* writeSliced(value: unknown, indent: string, outOfTime: () => boolean): Generator<void, string> {
+  if (value === null || typeof value !== 'object') return scalar(value);
+  if (Array.isArray(value)) {
+    if (value.length === 0) return '[]';
+    const inner = indent + '  ';
+    const parts: string[] = [];
+    for (let i = 0; i < value.length; i += 1) {
+      parts.push(inner + writeItem(value[i], inner, i, true));
+      if (i % ITEMS_PER_CLOCK_CHECK === ITEMS_PER_CLOCK_CHECK - 1 && outOfTime()) yield;
+    }
+    return '[\n' + parts.join(',\n') + '\n' + indent + ']';
+  }
+  const members = sortedMembers(value as Plain);
+  if (members.length === 0) return '{}';
+  const inner = indent + '  ';
+  const parts: string[] = [];
+  for (const [key, member] of members) {
+    parts.push(inner + JSON.stringify(key) + ': ' + (yield* writeSliced(member, inner, outOfTime)));
+  }
+  return '{\n' + parts.join(',\n') + '\n' + indent + '}';
+}
+
+/** The file's text of a value, in one go. */
+export function documentText(value: unknown): string {
+  const top = prepared(value, '');
+  return top === undefined ? 'null' : writeValue(top, '');
+}
+
+export interface SliceOptions {
+  /** Longest stretch of work before the main thread is given back. */
+  sliceMs?: number;
+  now?: () => number;
+  /** Resolves in a later task. */
+  nextTask?: () => Promise<void>;
+}
+
+function nextTaskByMessage(): Promise<void> {
+  if (typeof MessageChannel === 'undefined') return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/** The same text as documentText, written in slices of at most about `sliceMs` each. */
+export async function documentTextInSlices(value: unknown, options: SliceOptions = {}): Promise<string> {
+  const sliceMs = options.sliceMs ?? 8;
+  const now = options.now ?? (() => performance.now());
+  const nextTask = options.nextTask ?? nextTaskByMessage;
+  let deadline = now() + sliceMs;
+  const top = prepared(value, '');
+  if (top === undefined) return 'null';
+  const steps = writeSliced(top, '', () => now() >= deadline);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    await nextTask();
+    deadline = now() + sliceMs;
+  }
+}
