@@ -93,31 +93,52 @@ function writeValue(value: unknown, indent: string): string {
 }
 
 const ITEMS_PER_CLOCK_CHECK = 32;
+const ITEMS_PER_GROUP = 256;
 
 /**
  * The spine of the document (objects outside arrays) as a generator that
  * yields whenever the slice's time is up; each array item is written whole.
+ * Pieces go into `out` and are joined once at the end: joining at every
+ * level would copy the whole text again at each.
  */
-function* writeSliced(value: unknown, indent: string, outOfTime: () => boolean): Generator<void, string> {
-  if (value === null || typeof value !== 'object') return scalar(value);
+function* writeSliced(value: unknown, indent: string, outOfTime: () => boolean, out: string[]): Generator<void, void> {
+  if (value === null || typeof value !== 'object') {
+    out.push(scalar(value));
+    return;
+  }
+  const inner = indent + '  ';
   if (Array.isArray(value)) {
-    if (value.length === 0) return '[]';
-    const inner = indent + '  ';
-    const parts: string[] = [];
+    if (value.length === 0) {
+      out.push('[]');
+      return;
+    }
+    out.push('[\n');
+    let group: string[] = [];
+    let separator = '';
     for (let i = 0; i < value.length; i += 1) {
-      parts.push(inner + writeItem(value[i], inner, i, true));
+      group.push(inner + writeItem(value[i], inner, i, true));
+      if (group.length === ITEMS_PER_GROUP || i === value.length - 1) {
+        out.push(separator + group.join(',\n'));
+        separator = ',\n';
+        group = [];
+      }
       if (i % ITEMS_PER_CLOCK_CHECK === ITEMS_PER_CLOCK_CHECK - 1 && outOfTime()) yield;
     }
-    return '[\n' + parts.join(',\n') + '\n' + indent + ']';
+    out.push('\n' + indent + ']');
+    return;
   }
   const members = sortedMembers(value as Plain);
-  if (members.length === 0) return '{}';
-  const inner = indent + '  ';
-  const parts: string[] = [];
-  for (const [key, member] of members) {
-    parts.push(inner + JSON.stringify(key) + ': ' + (yield* writeSliced(member, inner, outOfTime)));
+  if (members.length === 0) {
+    out.push('{}');
+    return;
   }
-  return '{\n' + parts.join(',\n') + '\n' + indent + '}';
+  out.push('{\n');
+  for (let j = 0; j < members.length; j += 1) {
+    const [key, member] = members[j]!;
+    out.push((j > 0 ? ',\n' : '') + inner + JSON.stringify(key) + ': ');
+    yield* writeSliced(member, inner, outOfTime, out);
+  }
+  out.push('\n' + indent + '}');
 }
 
 /** The file's text of a value, in one go. */
@@ -154,11 +175,16 @@ export async function documentTextInSlices(value: unknown, options: SliceOptions
   let deadline = now() + sliceMs;
   const top = prepared(value, '');
   if (top === undefined) return 'null';
-  const steps = writeSliced(top, '', () => now() >= deadline);
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
+  const out: string[] = [];
+  const steps = writeSliced(top, '', () => now() >= deadline, out);
+  while (!steps.next().done) {
     await nextTask();
     deadline = now() + sliceMs;
   }
+  // The one copy of the whole text gets a task of its own, and so does
+  // whatever the caller does with it.
+  await nextTask();
+  const text = out.join('');
+  await nextTask();
+  return text;
 }
