@@ -6,7 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-save.mjs [--runs N]   (after ./scripts/build)
 // WENDMOOR_BINARY picks another build of the app.
 import { spawn } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -118,25 +118,46 @@ try {
     // Host marks of this save.
     const host = marks.slice(marks.findLastIndex(([n]) => n === 'save-start'));
     const at = (n) => host.find(([m]) => m === n)?.[1];
-    let message = host.findIndex(([n]) => n === 'command:save_primary_document');
-    while (message > 0 && host[message][0] !== 'message') message -= 1;
-    const messageAt = host[message]?.[1];
-    const queuedAt = host.slice(message).find(([n]) => n === 'message-queued')?.[1];
+    // The document may come in parts, one message each: the longest time the
+    // host's main loop spent on one of them, and the last one's queueing.
+    const command = host.findIndex(([n]) => n === 'command:save_primary_document');
+    let hostMain = 0;
+    let queuedAt;
+    host.slice(0, command).forEach(([n, t], k, list) => {
+      if (n !== 'message') return;
+      const queued = list.slice(k).find(([m]) => m === 'message-queued');
+      if (queued) {
+        hostMain = Math.max(hostMain, queued[1] - t);
+        queuedAt = queued[1];
+      }
+    });
     rows.push({
       longest: Math.max(0, ...during.map(([, length]) => length)),
       over50: during.filter(([, length]) => length > 50).length,
       serialise: value('save-serialised-after-ms='),
       post: value('save-posted-after-ms='),
-      hostMain: queuedAt - messageAt,
+      hostMain,
       hostParse: at('command:save_primary_document') - queuedAt,
       hostCommand: at('replied:save_primary_document') - at('command:save_primary_document'),
       total: at('replied:save_primary_document') - at('save-start'),
     });
     const r = rows.at(-1);
     console.log(
-      `save ${i + 1}: longest page task ${fixed(r.longest)} ms (${r.over50} over 50 ms); page serialise ${fixed(r.serialise)} (sliced) + post ${fixed(r.post)}; host main loop on the message ${fixed(r.hostMain)}; command thread: split + parse ${fixed(r.hostParse)}, check + write + read-back ${fixed(r.hostCommand)}; start → reply ${fixed(r.total)}`,
+      `save ${i + 1}: longest page task ${fixed(r.longest)} ms (${r.over50} over 50 ms); page serialise ${fixed(r.serialise)} (sliced) + post ${fixed(r.post)}; host main loop on one message ${fixed(r.hostMain)}; command thread: split + parse ${fixed(r.hostParse)}, check + write + read-back ${fixed(r.hostCommand)}; start → reply ${fixed(r.total)}`,
     );
   }
+  // The last save is whole on disk, in the file's own format.
+  const saved = readFileSync(profile.primaryFile, 'utf8');
+  const sorted = (v) =>
+    Array.isArray(v)
+      ? v.map(sorted)
+      : v !== null && typeof v === 'object'
+        ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, sorted(v[k])]))
+        : v;
+  const parsed = JSON.parse(saved);
+  if (parsed.data.appData.profileName !== `Bench ${runs - 1}` || saved !== JSON.stringify(sorted(parsed), null, 2))
+    throw new Error('the data file does not hold the last save in its format');
+  console.log(`data file after the saves: ${(Buffer.byteLength(saved) / 1e6).toFixed(1)} MB, in its format, ${parsed.data.appData.events.length} events`);
   const m = (key) => fixed(median(rows.map((r) => r[key]).filter(Number.isFinite)));
   console.log(
     `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}`,

@@ -45,12 +45,38 @@ void deliver(PendingReply pending, const ReplyText& answer) {
 
 // On the command thread: parses the message, then runs the command there or
 // hands it to the main loop. Every reply is delivered on the main loop.
+// The parts of a long document that came ahead of its message; only the
+// command thread touches them.
+struct DocumentParts {
+  std::string id;
+  std::string text;
+};
+
+DocumentParts& document_parts() {
+  static DocumentParts parts;
+  return parts;
+}
+
 void handle_message(Shell* shell, PendingReply pending, std::string text) {
+  auto malformed = [pending] { post_to_main([pending] { deliver(pending, {false, "malformed command message"}); }); };
+  const auto feed = text.find('\n');
+  if (text.starts_with('+')) {
+    if (feed == std::string::npos) return malformed();
+    DocumentParts& parts = document_parts();
+    const std::string id = text.substr(1, feed - 1);
+    if (parts.id != id) {
+      parts.id = id;
+      parts.text.clear();
+    }
+    parts.text.append(text, feed + 1);
+    post_to_main([pending] { deliver(pending, {true, "null"}); });
+    return;
+  }
   // A serialised document may follow the message after its first line feed
   // (the message itself holds none): it becomes the argument `documentText`
   // without a second round of escaping.
   std::optional<std::string> document_text;
-  if (auto feed = text.find('\n'); feed != std::string::npos) {
+  if (feed != std::string::npos) {
     document_text = text.substr(feed + 1);
     text.resize(feed);
   }
@@ -58,8 +84,14 @@ void handle_message(Shell* shell, PendingReply pending, std::string text) {
   if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string() ||
       (document_text && message->contains("args") &&
        (!(*message)["args"].is_object() || (*message)["args"].contains("documentText")))) {
-    post_to_main([pending] { deliver(pending, {false, "malformed command message"}); });
-    return;
+    return malformed();
+  }
+  if (auto named = message->find("parts"); named != message->end()) {
+    DocumentParts& parts = document_parts();
+    if (!document_text || !named->is_string() || parts.id.empty() || named->get<std::string>() != parts.id)
+      return malformed();
+    document_text = std::move(parts.text) + *document_text;
+    parts = {};
   }
   const std::string name = (*message)["name"].get<std::string>();
   auto found = message->find("args");
