@@ -40,7 +40,7 @@ export type CommandName = HostCommand | ShellCommand;
 export type CommandArgs = Record<string, unknown>;
 
 interface HostBridge {
-  invoke(name: string, args: CommandArgs, documentText?: string): Promise<unknown>;
+  invoke(name: string, args: CommandArgs, documentText?: string | readonly string[]): Promise<unknown>;
 }
 
 /** Message of the error `invoke` rejects with when there is no host to ask. */
@@ -62,9 +62,14 @@ export function isInsideHost(): boolean {
  * host's error string as it is (a plain string, so callers can search it for
  * codes such as "REVISION_CONFLICT"). Outside the host it rejects with an
  * Error whose message is "host-unavailable" and sends nothing. A document
- * already serialised travels beside the arguments as `documentText`.
+ * already serialised travels beside the arguments as `documentText`, whole
+ * or in parts that the host joins.
  */
-export async function invoke<T = unknown>(name: CommandName, args: CommandArgs = {}, documentText?: string): Promise<T> {
+export async function invoke<T = unknown>(
+  name: CommandName,
+  args: CommandArgs = {},
+  documentText?: string | readonly string[],
+): Promise<T> {
   const bridge = currentBridge();
   if (bridge === undefined) throw new Error(HOST_UNAVAILABLE);
   try {

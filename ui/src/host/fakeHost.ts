@@ -13,8 +13,9 @@ export interface FakeHost {
 export function installFakeHost(commands: Record<string, FakeCommand>): FakeHost {
   const host: FakeHost = { calls: [] };
   const bridge = {
-    async invoke(name: string, args: CommandArgs, documentText?: string) {
-      const received = documentText === undefined ? args : { ...args, documentText };
+    async invoke(name: string, args: CommandArgs, documentText?: string | readonly string[]) {
+      const text = typeof documentText === 'string' ? documentText : documentText?.join('');
+      const received = text === undefined ? args : { ...args, documentText: text };
       host.calls.push({ name, args: received });
       const command = commands[name];
       return command ? command(received) : null;

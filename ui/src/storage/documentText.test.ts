@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { compareMemberNames, documentText, documentTextInSlices } from './documentText';
+import { PART_LENGTH, compareMemberNames, documentPartsInSlices, documentText, documentTextInSlices } from './documentText';
 
 // What the host's writer gives for a value whose numbers are integers: the
 // value as JSON.stringify sees it, members sorted by their UTF-8 bytes.
@@ -80,6 +80,22 @@ describe('the data file text', () => {
       // The second save takes kept texts of the same items.
       expect(await documentTextInSlices(value)).toBe(expected);
     }
+  });
+
+  it('comes in parts of about a mebibyte that never cut a surrogate pair', async () => {
+    const events = Array.from({ length: 12000 }, (_, i) => ({ id: `e${i}`, title: `🌿 walk ${i} 周末`, note: '🌿'.repeat(i % 7) }));
+    const value = { data: { events } };
+    const parts = await documentPartsInSlices(value);
+    expect(parts.join('')).toBe(reference(value));
+    expect(parts.length).toBeGreaterThan(1);
+    for (const part of parts) {
+      expect(part.length).toBeLessThan(2 * PART_LENGTH);
+      const first = part.charCodeAt(0);
+      const last = part.charCodeAt(part.length - 1);
+      expect(first >= 0xdc00 && first <= 0xdfff).toBe(false);
+      expect(last >= 0xd800 && last <= 0xdbff).toBe(false);
+    }
+    expect(await documentPartsInSlices(undefined)).toEqual(['null']);
   });
 
   it('matches the host format fixture', () => {

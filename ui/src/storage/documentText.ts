@@ -169,22 +169,48 @@ function nextTaskByMessage(): Promise<void> {
 
 /** The same text as documentText, written in slices of at most about `sliceMs` each. */
 export async function documentTextInSlices(value: unknown, options: SliceOptions = {}): Promise<string> {
+  return (await documentPartsInSlices(value, options)).join('');
+}
+
+/** Characters of one part. */
+export const PART_LENGTH = 1 << 20;
+
+/**
+ * The same text in parts of about PART_LENGTH characters (never split inside
+ * a piece, so never between the halves of a surrogate pair), written in
+ * slices: the whole text is never copied in one go.
+ */
+export async function documentPartsInSlices(value: unknown, options: SliceOptions = {}): Promise<string[]> {
   const sliceMs = options.sliceMs ?? 8;
   const now = options.now ?? (() => performance.now());
   const nextTask = options.nextTask ?? nextTaskByMessage;
   let deadline = now() + sliceMs;
   const top = prepared(value, '');
-  if (top === undefined) return 'null';
+  if (top === undefined) return ['null'];
   const out: string[] = [];
-  const steps = writeSliced(top, '', () => now() >= deadline, out);
+  const outOfTime = () => now() >= deadline;
+  const steps = writeSliced(top, '', outOfTime, out);
   while (!steps.next().done) {
     await nextTask();
     deadline = now() + sliceMs;
   }
-  // The one copy of the whole text gets a task of its own, and so does
-  // whatever the caller does with it.
+  const parts: string[] = [];
+  let pending: string[] = [];
+  let length = 0;
+  for (const piece of out) {
+    pending.push(piece);
+    length += piece.length;
+    if (length < PART_LENGTH) continue;
+    parts.push(pending.join(''));
+    pending = [];
+    length = 0;
+    if (outOfTime()) {
+      await nextTask();
+      deadline = now() + sliceMs;
+    }
+  }
+  if (pending.length > 0 || parts.length === 0) parts.push(pending.join(''));
+  // Whatever the caller does with the parts runs in a task of its own.
   await nextTask();
-  const text = out.join('');
-  await nextTask();
-  return text;
+  return parts;
 }

@@ -6,7 +6,7 @@ import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
 import type { LanguagePreference } from '../../../core/records';
 import { benchMark } from '../host/benchMark';
 import { invoke } from '../host/bridge';
-import { documentTextInSlices } from './documentText';
+import { documentPartsInSlices } from './documentText';
 import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
 
@@ -61,11 +61,12 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
       const begun = performance.now();
       // Written here in slices, in the file's own format: the host checks the
       // text and writes it without building the document again.
-      const text = await documentTextInSlices(envelope);
+      const parts = await documentPartsInSlices(envelope);
       benchMark(`save-serialised-after-ms=${(performance.now() - begun).toFixed(1)}`);
       const posting = performance.now();
-      // The bridge posts the message before invoke returns.
-      const saved = invoke('save_primary_document', { expectedRevision, force }, text);
+      // The bridge posts the first part before invoke returns, the others
+      // each in a later task.
+      const saved = invoke('save_primary_document', { expectedRevision, force }, parts);
       benchMark(`save-posted-after-ms=${(performance.now() - posting).toFixed(1)}`);
       await saved;
     },
