@@ -35,6 +35,26 @@ async function tabTo(driver, pattern, limit = 60) {
   throw new Error(`Tab never reached ${pattern}; focus is on "${await focused(driver)}"`);
 }
 
+// Presses Enter on the focused element named by `pattern` until `done` holds.
+// The coach mark may take the focus away and back for a moment while it
+// settles on its target, so a key sent in that moment reaches the page's body;
+// it is sent again only while the focus is still on the element and nothing
+// has happened.
+async function activate(driver, pattern, done, what) {
+  let presses = 0;
+  await waitFor(
+    async () => {
+      if (await done()) return true;
+      if (!pattern.test(await focused(driver))) return false;
+      await press(driver, Key.ENTER);
+      presses += 1;
+      return waitFor(done, { timeout: 5000, what }).catch(() => false);
+    },
+    { what, timeout: 60000 },
+  );
+  if (presses > 1) console.log(`  (Enter pressed ${presses} times for ${what})`);
+}
+
 async function summary(driver) {
   return driver.executeScript('const e = document.querySelector(\'[data-testid="guide-summary"]\'); return e ? e.textContent : null;');
 }
@@ -58,8 +78,7 @@ try {
     assert.equal(await summary(driver), '0 / 3 handled');
     await press(driver, Key.ENTER);
     await waitFor(async () => /Add life commitment/.test(await focused(driver)), { what: 'focus on the add button' });
-    await press(driver, Key.ENTER);
-    await waitFor(async () => (await driver.findElements(By.css('[data-guide="life-form"]'))).length > 0, { what: 'the editor' });
+    await activate(driver, /Add life commitment/, async () => (await driver.findElements(By.css('[data-guide="life-form"]'))).length > 0, 'the editor');
     await waitFor(async () => /2 \/ 2/.test(await driver.findElement(byTestId('guide-card')).getText()), {
       what: 'the form step',
     });
@@ -73,8 +92,7 @@ try {
     await waitFor(async () => /Start your first focus session/.test(await focused(driver)), { what: 'focus on the next task' });
     await press(driver, Key.ENTER);
     await waitFor(async () => /Start focus/.test(await focused(driver)), { what: 'focus on the focus button' });
-    await press(driver, Key.ENTER);
-    await waitFor(async () => (await summary(driver)) === '2 / 3 handled', { what: 'the focus task completed' });
+    await activate(driver, /Start focus/, async () => (await summary(driver)) === '2 / 3 handled', 'the focus task completed');
 
     // Review: three cards stepped through with Next and Finish on the insights page.
     await waitFor(async () => /See the results of your time/.test(await focused(driver)), { what: 'focus on the last task' });
