@@ -1,26 +1,7 @@
-export interface LicensePackage {
-  id: string;
-  ecosystem: string;
-  name: string;
-  version: string;
-  licenseExpression: string;
-  licenseIds: string[];
-  notices: string[];
-  source: string;
-}
-export interface LicenseText {
-  id: string;
-  name: string;
-  spdx: string;
-  text: string;
-}
-export interface LicenseData {
-  schemaVersion: number;
-  desktopVersion: string;
-  generatedAt: string;
-  packages: LicensePackage[];
-  licenses: LicenseText[];
-}
+// The data's shape is the one the licences page reads.
+import type { LicenseData, LicensePackage } from '../../ui/src/pages/settings/licenseData';
+export type { LicenseData, LicensePackage, LicenseText } from '../../ui/src/pages/settings/licenseData';
+
 export interface LicenseEntry {
   package: Omit<LicensePackage, 'licenseIds'>;
   texts: { name: string; spdx: string; text: string }[];
