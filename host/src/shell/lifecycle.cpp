@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,8 +22,6 @@
 
 namespace wendmoor::shell {
 namespace {
-
-constexpr int kExitFlushTimeoutMs = 3000;
 
 std::string child_pids() {
   std::string out;
@@ -54,33 +53,43 @@ void Shell::quit_now() {
 }
 
 void Shell::begin_quit() {
-  if (quitting) return;
+  if (quitting) {
+    // Not silent, and not cut short: a write the user was told about finishes
+    // first. SIGKILL remains the way to stop at once.
+    std::cerr << "wendmoor: still saving your changes before quitting" << std::endl;
+    return;
+  }
   quitting = true;
   platform.close_dialogs();
   if (view == nullptr) {
     quit_now();
     return;
   }
-  g_timeout_add(
-      kExitFlushTimeoutMs,
-      [](gpointer data) -> gboolean {
-        static_cast<Shell*>(data)->quit_now();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  flush_page(this, [](Shell* shell) { shell->quit_now(); });
+}
+
+void flush_page(Shell* shell, void (*then)(Shell*)) {
+  // No time limit: the page answers once its pending change is written and
+  // read back, however long a large document takes. It shows its own
+  // progress meanwhile. A web process that dies ends the call with an error.
+  struct Call {
+    Shell* shell;
+    void (*then)(Shell*);
+  };
   webkit_web_view_call_async_javascript_function(
-      view,
+      shell->view,
       "if (typeof window.__wendmoorBeforeExit === 'function') { await window.__wendmoorBeforeExit(); } "
       "return true;",
       -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (value != nullptr) g_object_unref(value);
         g_clear_error(&error);
-        static_cast<Shell*>(data)->quit_now();
+        call->then(call->shell);
       },
-      this);
+      new Call{shell, then});
 }
 
 void reap_inherited_children() {

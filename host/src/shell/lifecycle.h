@@ -26,6 +26,10 @@ struct ProfileClaim {
 // during start-up still ends with a clean exit once the loop runs.
 void watch_quit_signals(Shell* shell);
 
+// Asks the page to write its pending change and waits, without a time limit,
+// until it is on disk (or the page is gone); then calls `then`.
+void flush_page(Shell* shell, void (*then)(Shell*));
+
 // Starts the engine's script runtime in this process with our crash hook on top.
 void start_engine_runtime();
 

@@ -9,6 +9,8 @@ namespace wendmoor::shell {
 
 inline constexpr const char* kOrigin = "app://main";
 inline constexpr const char* kStartPage = "app://main/index.html";
+// The start page again after the page's process ended unexpectedly.
+inline constexpr const char* kReloadedPage = "app://main/index.html?after=web-process-ended";
 
 // Whether the address belongs to the interface's own origin.
 [[nodiscard]] bool same_origin(const char* uri);

@@ -49,10 +49,15 @@ void create_view(Shell* shell, WebKitWebContext* context, WebKitUserContentManag
                    nullptr);
   g_signal_connect(shell->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(shell->view, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-                     webkit_web_view_reload(view);
+                   G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
+                     // While quitting there is nothing left to show; the
+                     // pending exit call ends with an error and the quit goes on.
+                     if (static_cast<Shell*>(data)->quitting) return;
+                     // The page says so after the reload: a change made in the
+                     // moment before may not have reached the disk.
+                     webkit_web_view_load_uri(view, kReloadedPage);
                    }),
-                   nullptr);
+                   shell);
 }
 
 // Another start of this profile asked to be let in: it exits, we come forward.

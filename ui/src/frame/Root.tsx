@@ -4,6 +4,7 @@ import { installExitFlush } from '../storage';
 import { ControllersProvider, type Controllers } from '../controllers';
 import { ErrorBoundary } from './FatalRecoveryScreen';
 import { App } from './App';
+import { PageReloadedNotice, SavingOnExit } from './ExitNotices';
 
 function useActiveLanguage() {
   return useSyncExternalStore(onLanguageChanged, activeLanguage);
@@ -30,6 +31,8 @@ export function Root({ controllers }: { controllers: Controllers }) {
       <ErrorBoundary actions={actions}>
         <ControllersProvider controllers={controllers}>
           <App />
+          <PageReloadedNotice />
+          <SavingOnExit />
         </ControllersProvider>
       </ErrorBoundary>
     </div>

@@ -13,5 +13,5 @@ export type * from './adapter';
 export { hasDirectoryOperations, legacyLanguage } from './adapter';
 export { BROWSER_KEYS, createBrowserAdapter } from './browserAdapter';
 export { createHostAdapter } from './hostAdapter';
-export { installExitFlush } from './exitFlush';
+export { exitProgress, installExitFlush } from './exitFlush';
 export * from './storageClient';
