@@ -2,6 +2,8 @@
 
 #include <glib-unix.h>
 
+#include <iostream>
+
 #include "generated/build_settings.h"
 #include "shell/scheme.h"
 
@@ -53,6 +55,7 @@ void create_view(Shell* shell, WebKitWebContext* context, WebKitUserContentManag
                      // While quitting there is nothing left to show; the
                      // pending exit call ends with an error and the quit goes on.
                      if (static_cast<Shell*>(data)->quitting) return;
+                     std::cerr << "wendmoor: the page's process ended unexpectedly; reloading it" << std::endl;
                      // The page says so after the reload: a change made in the
                      // moment before may not have reached the disk.
                      webkit_web_view_load_uri(view, kReloadedPage);
