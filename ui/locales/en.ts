@@ -28,7 +28,7 @@ export const en = {
     saveFailed: 'Could not save',
     savingOnExit: 'Saving your changes…',
     pageReloadedTitle: 'The window was reloaded',
-    pageReloadedCopy: 'Its page stopped unexpectedly. Everything marked "Saved locally" is safe; check your last change before the stop.',
+    pageReloadedCopy: 'Its page stopped unexpectedly. Everything marked “Saved locally” is safe; check your last change before the stop.',
     optional: 'Optional',
     unlinked: 'Unlinked',
     notStarted: 'Not started',
