@@ -19,6 +19,7 @@
 
 #include "common/user_dirs.h"
 #include "diagnostics/crash_hook.h"
+#include "shell/session.h"
 
 namespace wendmoor::shell {
 namespace {
@@ -48,6 +49,7 @@ std::string child_pids() {
 void Shell::quit_now() {
   if (loop_ended) return;
   loop_ended = true;
+  release_session(this);
   platform.close_dialogs();
   gtk_main_quit();
 }
@@ -65,6 +67,8 @@ void Shell::begin_quit() {
     quit_now();
     return;
   }
+  // A logout meanwhile waits for the write too.
+  hold_session(this);
   flush_page(this, [](Shell* shell) { shell->quit_now(); });
 }
 

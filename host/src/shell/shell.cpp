@@ -10,6 +10,7 @@
 #include "shell/identity.h"
 #include "shell/lifecycle.h"
 #include "shell/scheme.h"
+#include "shell/session.h"
 #include "shell/shell_state.h"
 #include "shell/window.h"
 
@@ -40,6 +41,7 @@ bool start_app_state(Shell& shell) {
 void run_loop(Shell& shell) {
   webkit_web_view_load_uri(shell.view, kStartPage);
   gtk_widget_show_all(shell.window);
+  join_session(&shell);
   gtk_main();
   shell.commands.finish();
   diagnostics::mark_clean_exit(*shell.app);
@@ -69,6 +71,7 @@ int run(int argc, char** argv) {
   run_loop(*shell);
   const bool restart = shell->restart_requested;
   gtk_widget_destroy(shell->window);
+  if (shell->session != nullptr) g_object_unref(shell->session);
   g_object_unref(content);
   g_object_unref(context);
   if (restart) restart_process(argv);

@@ -38,6 +38,9 @@ struct Shell {
   bool loop_ended = false;
   bool restart_requested = false;
   std::optional<InstanceClaim> instance;  // this process's hold on the profile
+  GtkApplication* session = nullptr;      // the desktop session's view of us, once registered
+  int session_holds = 0;                  // reasons the session's end must wait
+  guint session_cookie = 0;
   // Last member: it finishes its jobs before the dispatcher and the app go.
   CommandQueue commands;
 
