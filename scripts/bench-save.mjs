@@ -6,7 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-save.mjs [--runs N]   (after ./scripts/build)
 // WENDMOOR_BINARY picks another build of the app.
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -96,7 +96,21 @@ try {
         if (probe.running) channel.port2.postMessage(null);
       };
       channel.port2.postMessage(null);`);
+    // Edit → on disk: from the key that commits the change until the data
+    // file is replaced (a save renames a new file over it), autosave delay included.
+    const before = statSync(profile.primaryFile).ino;
+    const edited = performance.now();
     await input.sendKeys(Key.ENTER);
+    const onDisk = await waitFor(
+      () => {
+        try {
+          return statSync(profile.primaryFile).ino !== before && performance.now();
+        } catch {
+          return false; // between the rename's two halves there is no gap, but be safe
+        }
+      },
+      { what: 'the file to be replaced', timeout: 60000, interval: 5 },
+    );
     await waitFor(() => marks.filter(([n]) => n === "replied:save_primary_document").length > repliedBefore, {
       what: 'the save',
       timeout: 60000,
@@ -140,10 +154,11 @@ try {
       hostParse: at('command:save_primary_document') - queuedAt,
       hostCommand: at('replied:save_primary_document') - at('command:save_primary_document'),
       total: at('replied:save_primary_document') - at('save-start'),
+      editToDisk: onDisk - edited,
     });
     const r = rows.at(-1);
     console.log(
-      `save ${i + 1}: longest page task ${fixed(r.longest)} ms (${r.over50} over 50 ms); page serialise ${fixed(r.serialise)} (sliced) + post ${fixed(r.post)}; host main loop on one message ${fixed(r.hostMain)}; command thread: split + parse ${fixed(r.hostParse)}, check + write + read-back ${fixed(r.hostCommand)}; start → reply ${fixed(r.total)}`,
+      `save ${i + 1}: longest page task ${fixed(r.longest)} ms (${r.over50} over 50 ms); page serialise ${fixed(r.serialise)} (sliced) + post ${fixed(r.post)}; host main loop on one message ${fixed(r.hostMain)}; command thread: split + parse ${fixed(r.hostParse)}, check + write + read-back ${fixed(r.hostCommand)}; start → reply ${fixed(r.total)}; edit → file replaced ${fixed(r.editToDisk)}`,
     );
   }
   // The last save is whole on disk, in the file's own format.
@@ -160,7 +175,7 @@ try {
   console.log(`data file after the saves: ${(Buffer.byteLength(saved) / 1e6).toFixed(1)} MB, in its format, ${parsed.data.appData.events.length} events`);
   const m = (key) => fixed(median(rows.map((r) => r[key]).filter(Number.isFinite)));
   console.log(
-    `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}`,
+    `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}; edit → file replaced ${m('editToDisk')}`,
   );
   console.log(`load average at end: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
 } finally {
