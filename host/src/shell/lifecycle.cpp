@@ -54,7 +54,7 @@ void Shell::quit_now() {
   gtk_main_quit();
 }
 
-void Shell::begin_quit() {
+void Shell::begin_quit(QuitFrom from) {
   if (quitting) {
     // Not silent, and not cut short: a write the user was told about finishes
     // first. SIGKILL remains the way to stop at once.
@@ -69,29 +69,44 @@ void Shell::begin_quit() {
   }
   // A logout meanwhile waits for the write too.
   hold_session(this);
-  flush_page(this, [](Shell* shell) { shell->quit_now(); });
+  if (from == QuitFrom::Window) {
+    // The user is there to answer: a change that could not be written keeps
+    // the window open, and the page asks whether to close without it.
+    flush_page(this, [](Shell* shell, bool saved) {
+      if (saved) return shell->quit_now();
+      shell->quitting = false;
+      release_session(shell);
+    });
+    return;
+  }
+  flush_page(this, [](Shell* shell, bool saved) {
+    if (!saved) std::cerr << "wendmoor: quitting with a change that could not be saved" << std::endl;
+    shell->quit_now();
+  });
 }
 
-void flush_page(Shell* shell, void (*then)(Shell*)) {
+void flush_page(Shell* shell, void (*then)(Shell*, bool)) {
   // No time limit: the page answers once its pending change is written and
   // read back, however long a large document takes. It shows its own
   // progress meanwhile. A web process that dies ends the call with an error.
   struct Call {
     Shell* shell;
-    void (*then)(Shell*);
+    void (*then)(Shell*, bool);
   };
   webkit_web_view_call_async_javascript_function(
       shell->view,
-      "if (typeof window.__wendmoorBeforeExit === 'function') { await window.__wendmoorBeforeExit(); } "
+      "if (typeof window.__wendmoorBeforeExit === 'function') { return (await window.__wendmoorBeforeExit()) !== false; } "
       "return true;",
       -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Call> call(static_cast<Call*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        // A page that is gone (or failed) has nothing left to write.
+        const bool saved = value == nullptr || !jsc_value_is_boolean(value) || jsc_value_to_boolean(value);
         if (value != nullptr) g_object_unref(value);
         g_clear_error(&error);
-        call->then(call->shell);
+        call->then(call->shell, saved);
       },
       new Call{shell, then});
 }
@@ -129,7 +144,7 @@ void watch_quit_signals(Shell* shell) {
     g_unix_signal_add(
         signal,
         [](gpointer data) -> gboolean {
-          static_cast<Shell*>(data)->begin_quit();
+          static_cast<Shell*>(data)->begin_quit(QuitFrom::Signal);
           return G_SOURCE_CONTINUE;
         },
         shell);

@@ -28,7 +28,8 @@ void watch_quit_signals(Shell* shell);
 
 // Asks the page to write its pending change and waits, without a time limit,
 // until it is on disk (or the page is gone); then calls `then`.
-void flush_page(Shell* shell, void (*then)(Shell*));
+// `then` learns whether everything is on disk.
+void flush_page(Shell* shell, void (*then)(Shell*, bool saved));
 
 // Starts the engine's script runtime in this process with our crash hook on top.
 void start_engine_runtime();

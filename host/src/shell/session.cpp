@@ -14,7 +14,7 @@ void on_query_end(GtkApplication*, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (shell->view == nullptr || shell->loop_ended) return;
   hold_session(shell);
-  flush_page(shell, [](Shell* self) { release_session(self); });
+  flush_page(shell, [](Shell* self, bool) { release_session(self); });
 }
 
 void inhibit(Shell* shell) {

@@ -22,6 +22,9 @@ struct ShellContext {
   std::size_t file_count = 0;
 };
 
+// Who asked to quit: the window's user can still be asked; a signal cannot.
+enum class QuitFrom { Window, Signal };
+
 // The window process's state, shared by its steps: the scheme, the bridge,
 // the window and the way out (quit, restart).
 struct Shell {
@@ -48,7 +51,7 @@ struct Shell {
   void quit_now();
   // Asks the interface to write its pending change, then ends the loop; a
   // change made just before closing is on disk after the close.
-  void begin_quit();
+  void begin_quit(QuitFrom from);
 };
 
 }  // namespace wendmoor::shell

@@ -107,8 +107,13 @@ void create_window(Shell* shell, WebKitWebContext* context, WebKitUserContentMan
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));
   shell->platform.set_window(window);
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     static_cast<Shell*>(data)->begin_quit();
+                     static_cast<Shell*>(data)->begin_quit(QuitFrom::Window);
                      return TRUE;
+                   }),
+                   shell);
+  // The page's window.close(): its "Close without saving" after a failed save.
+  g_signal_connect(shell->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     static_cast<Shell*>(data)->begin_quit(QuitFrom::Window);
                    }),
                    shell);
   present_on_second_start(shell);

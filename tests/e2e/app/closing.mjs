@@ -9,7 +9,7 @@ import { runnerImport } from 'vite';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { renameProfile, startDesktop } from '../lib/desktop.mjs';
-import { envelope, guideDone } from '../lib/weekFixture.mjs';
+import { completeData, envelope, guideDone } from '../lib/weekFixture.mjs';
 
 const root = path.resolve(import.meta.dirname, '../../..');
 const { heavyUser } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
@@ -35,15 +35,20 @@ async function startOnTenYears() {
   return { profile, app };
 }
 
+// The screen as the user sees it (the driver's own screenshots can lag behind
+// a busy page), when WENDMOOR_SHOTS names a folder.
+async function shoot(name) {
+  if (!process.env.WENDMOOR_SHOTS) return;
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  mkdirSync(process.env.WENDMOOR_SHOTS, { recursive: true });
+  execFileSync('import', ['-window', 'root', path.join(process.env.WENDMOOR_SHOTS, `${name}.png`)]);
+}
+
 // The exit overlay, if the page still answers while the process waits.
 async function sawSavingNotice(driver, name) {
   try {
     const seen = (await driver.findElements(By.css('[data-testid="exit-saving"]'))).length > 0;
-    if (seen && process.env.WENDMOOR_SHOTS) {
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      mkdirSync(process.env.WENDMOOR_SHOTS, { recursive: true });
-      writeFileSync(path.join(process.env.WENDMOOR_SHOTS, `closing-${name}.png`), await driver.takeScreenshot(), 'base64');
-    }
+    if (seen) await shoot(`closing-${name}`);
     return seen;
   } catch {
     return false;
@@ -93,4 +98,78 @@ await closeAndCheck({
     }, 150);
   },
 });
+
+// A change that cannot be written (a full disk) keeps the window open on a
+// close from the window, and the page asks: keep it open and try again once
+// there is room, or close without the change.
+{
+  const profile = makeProfile('wendmoor-closing-full-');
+  mkdirSync(profile.dataFolder, { recursive: true });
+  execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=256k', 'tmpfs', profile.dataFolder]);
+  writeFileSync(profile.primaryFile, JSON.stringify(envelope(completeData()), null, 2));
+  const filler = path.join(profile.dataFolder, 'filler');
+  const fill = () => {
+    try {
+      execFileSync('dd', ['if=/dev/zero', `of=${filler}`, 'bs=4k'], { stdio: 'ignore' });
+    } catch {
+      // dd ends with "No space left on device": the folder is full.
+    }
+  };
+  const closeWindow = (pid) => execFileSync('/usr/bin/python3', [path.join(root, 'tests/e2e/lib/close-window.py'), String(pid)]);
+  const written = () => JSON.parse(readFileSync(profile.primaryFile, 'utf8')).data.appData.profileName;
+  const app = await startDesktop(profile);
+  try {
+    const { driver } = app;
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"][data-state="saved"]'))).length > 0, {
+      what: 'the first save',
+    });
+    const question = async () => (await driver.findElements(By.css('[data-testid="unsaved-on-exit"]')))[0];
+
+    fill();
+    await renameProfile(driver, 'Kept after a full disk');
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"][data-state="error"]'))).length > 0, {
+      what: 'the save to fail on the full disk',
+    });
+    closeWindow(app.pid);
+    await waitFor(question, { what: 'the question about the unsaved change' });
+    assert.equal(isGone(app.pid), false, 'the window stays open');
+    await shoot('closing-unsaved');
+    await (await driver.findElement(By.xpath('//button[normalize-space()="Keep the window open"]'))).click();
+    await waitFor(async () => !(await question()), { what: 'the question to close' });
+
+    // Room again: the next close writes the change and ends.
+    execFileSync('rm', [filler]);
+    closeWindow(app.pid);
+    await waitFor(() => isGone(app.pid), { what: 'the app to exit after writing', timeout: 60000 });
+    assert.equal(written(), 'Kept after a full disk');
+  } finally {
+    await app.close();
+  }
+
+  const again = await startDesktop(profile);
+  try {
+    const { driver } = again;
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"][data-state="saved"]'))).length > 0, {
+      what: 'the document to load',
+    });
+    fill();
+    await renameProfile(driver, 'Given up');
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"][data-state="error"]'))).length > 0, {
+      what: 'the save to fail on the full disk',
+    });
+    closeWindow(again.pid);
+    const closeAnyway = await waitFor(
+      async () => (await driver.findElements(By.xpath('//button[normalize-space()="Close without saving"]')))[0],
+      { what: 'the question about the unsaved change' },
+    );
+    await closeAnyway.click();
+    await waitFor(() => isGone(again.pid), { what: 'the app to close without the change', timeout: 60000 });
+    assert.equal(written(), 'Kept after a full disk', 'the file keeps the last saved state');
+    console.log('a full disk keeps the window open until the user decides');
+  } finally {
+    await again.close();
+    execFileSync('umount', ['-l', profile.dataFolder]);
+    profile.remove();
+  }
+}
 console.log('closing tests passed');

@@ -39,7 +39,7 @@ export interface DiagnosticsClientOptions {
   /** Reloads the interface document (restart outside the host). */
   reload?: () => void;
   /** Runs before a restart; by default writes the storage client's pending change. */
-  beforeRestart?: () => Promise<void>;
+  beforeRestart?: () => Promise<boolean | void>;
 }
 
 export interface DiagnosticsClient {
@@ -64,21 +64,17 @@ export function diagnosticsFileName(now: Date): string {
   return `wendmoor-diagnostics-${now.toISOString().slice(0, 10)}.txt`;
 }
 
-const EXIT_FLUSH_LIMIT_MS = 3000;
-
 // The restart command ends the process at once, without the host's exit path
-// that lets the page write its pending change; ask for that write here.
-async function flushBeforeExit(): Promise<void> {
+// that lets the page write its pending change; ask for that write here, as
+// long as it takes. False when the change could not be written: the page then
+// asks the user, and the restart does not happen behind their back.
+async function flushBeforeExit(): Promise<boolean> {
   const hook = (globalThis as { __wendmoorBeforeExit?: unknown }).__wendmoorBeforeExit;
-  if (typeof hook !== 'function') return;
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const limit = new Promise<void>((resolve) => (timer = setTimeout(resolve, EXIT_FLUSH_LIMIT_MS)));
+  if (typeof hook !== 'function') return true;
   try {
-    await Promise.race([Promise.resolve().then(() => (hook as () => unknown)()), limit]);
+    return (await (hook as () => Promise<unknown>)()) !== false;
   } catch {
-    /* the restart goes ahead */
-  } finally {
-    clearTimeout(timer);
+    return true;
   }
 }
 
@@ -97,7 +93,7 @@ class DiagnosticsClientImpl implements DiagnosticsClient {
   private readonly errorTarget: EventHooks | null;
   private readonly now: () => Date;
   private readonly reload: () => void;
-  private readonly beforeRestart: () => Promise<void>;
+  private readonly beforeRestart: () => Promise<boolean | void>;
   private disposed = false;
 
   constructor(options: DiagnosticsClientOptions) {
@@ -173,7 +169,7 @@ class DiagnosticsClientImpl implements DiagnosticsClient {
   };
 
   restart = async (): Promise<void> => {
-    await this.beforeRestart();
+    if ((await this.beforeRestart()) === false) return;
     if (!isInsideHost()) {
       this.reload();
       return;

@@ -1,6 +1,8 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { TriangleAlert } from 'lucide-react';
+import { Dialog } from './Dialog';
+import { DialogLayerIndex } from './dialogStack';
 import { exitProgress } from '../storage';
 
 /** Shown while the last change is written before the window closes. */
@@ -46,5 +48,34 @@ export function PageReloadedNotice() {
         {t('close')}
       </button>
     </section>
+  );
+}
+
+/** The window stayed open because its last change could not be written. */
+export function UnsavedOnExit() {
+  const { t } = useTranslation();
+  const { unsaved } = useSyncExternalStore(exitProgress.subscribe, exitProgress.getSnapshot);
+  if (!unsaved) return null;
+  // Above every other dialog: it answers the user's own close.
+  return (
+    <DialogLayerIndex.Provider value={1000}>
+      <Dialog
+        title={t('unsavedOnExitTitle')}
+        description={t('unsavedOnExitCopy')}
+        icon={<TriangleAlert size={22} aria-hidden className="danger-icon" />}
+        closeLabel={t('close')}
+        onClose={() => exitProgress.keepOpen()}
+        testId="unsaved-on-exit"
+      >
+        <div className="dialog-actions">
+          <button type="button" className="button danger" onClick={() => exitProgress.closeWithoutSaving()}>
+            {t('closeWithoutSaving')}
+          </button>
+          <button type="button" className="button primary" onClick={() => exitProgress.keepOpen()}>
+            {t('keepWindowOpen')}
+          </button>
+        </div>
+      </Dialog>
+    </DialogLayerIndex.Provider>
   );
 }

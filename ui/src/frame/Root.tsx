@@ -4,7 +4,7 @@ import { installExitFlush } from '../storage';
 import { ControllersProvider, type Controllers } from '../controllers';
 import { ErrorBoundary } from './FatalRecoveryScreen';
 import { App } from './App';
-import { PageReloadedNotice, SavingOnExit } from './ExitNotices';
+import { PageReloadedNotice, SavingOnExit, UnsavedOnExit } from './ExitNotices';
 
 function useActiveLanguage() {
   return useSyncExternalStore(onLanguageChanged, activeLanguage);
@@ -33,6 +33,7 @@ export function Root({ controllers }: { controllers: Controllers }) {
           <App />
           <PageReloadedNotice />
           <SavingOnExit />
+          <UnsavedOnExit />
         </ControllersProvider>
       </ErrorBoundary>
     </div>

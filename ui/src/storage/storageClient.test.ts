@@ -5,7 +5,7 @@ import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../..
 import type { AppData, LanguagePreference } from '../../../core/records';
 import { defaultAppData } from '../../../core/records';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
-import { installExitFlush } from './exitFlush';
+import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
 import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient, isRevisionConflict } from './storageClient';
 
@@ -343,7 +343,7 @@ describe('flush and closing the window', () => {
     await client.ready;
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
 
-    const host: { __wendmoorBeforeExit?: () => Promise<void> } = {};
+    const host: ExitHookHost = {};
     const uninstall = installExitFlush(client, host);
     client.dispatch(rename('Last second'));
     await host.__wendmoorBeforeExit!();
@@ -365,7 +365,7 @@ describe('flush and closing the window', () => {
     client.dispatch(rename('Unsaved'));
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
     expect(client.getSnapshot().saveState).toBe('error');
-    const host: { __wendmoorBeforeExit?: () => Promise<void> } = {};
+    const host: ExitHookHost = {};
     installExitFlush(client, host);
     await host.__wendmoorBeforeExit!();
     expect(fake.state.stored!.data.appData.profileName).toBe('Unsaved');
