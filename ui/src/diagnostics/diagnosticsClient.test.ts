@@ -143,6 +143,16 @@ describe('operations inside the host', () => {
     void client.restart();
     await vi.waitFor(() => expect(order).toEqual(['flush', 'restart']));
   });
+
+  it('does not restart when the pending change could not be written', async () => {
+    (globalThis as { __wendmoorBeforeExit?: unknown }).__wendmoorBeforeExit = async () => false;
+    const restart = vi.fn(() => new Promise(() => {}));
+    installFakeHost({ restart_application: restart });
+    const client = createDiagnosticsClient();
+    clients.push(client);
+    await client.restart();
+    expect(restart).not.toHaveBeenCalled();
+  });
 });
 
 describe('outside the host', () => {

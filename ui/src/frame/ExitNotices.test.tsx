@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, describe, expect, it } from 'vitest';
-import { installExitFlush, type ExitHookHost } from '../storage/exitFlush';
-import { PageReloadedNotice, SavingOnExit } from './ExitNotices';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { exitProgress, installExitFlush, type ExitHookHost } from '../storage/exitFlush';
+import { PageReloadedNotice, SavingOnExit, UnsavedOnExit } from './ExitNotices';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -64,6 +64,35 @@ describe('closing with a change on its way', () => {
     await render(<SavingOnExit />);
     await act(async () => host.__wendmoorBeforeExit!());
     expect($('[data-testid="exit-saving"]')).toBeNull();
+  });
+});
+
+describe('closing when the last change cannot be written', () => {
+  it('answers false, asks the user, and closes without the change only when told to', async () => {
+    const retrySave = vi.fn(() => Promise.reject(new Error('No space left on device')));
+    const client = { flush: () => Promise.resolve(), getSnapshot: () => ({ saveState: 'error', saveConflict: false }) as never, retrySave };
+    const host: ExitHookHost = {};
+    installExitFlush(client, host);
+    await render(<UnsavedOnExit />);
+
+    let answer: boolean | undefined;
+    await act(async () => void (answer = await host.__wendmoorBeforeExit!()));
+    expect(retrySave).toHaveBeenCalledTimes(1);
+    expect(answer).toBe(false);
+    expect($('[data-testid="unsaved-on-exit"]')).not.toBeNull();
+
+    await act(async () => exitProgress.keepOpen());
+    expect($('[data-testid="unsaved-on-exit"]')).toBeNull();
+
+    await act(async () => void (answer = await host.__wendmoorBeforeExit!()));
+    expect(answer).toBe(false);
+    const close = vi.fn();
+    await act(async () => exitProgress.closeWithoutSaving(close));
+    expect(close).toHaveBeenCalledTimes(1);
+    expect($('[data-testid="unsaved-on-exit"]')).toBeNull();
+    // The close that follows is let through.
+    await act(async () => void (answer = await host.__wendmoorBeforeExit!()));
+    expect(answer).toBe(true);
   });
 });
 
