@@ -92,7 +92,10 @@ export async function run({ seed, documents }) {
       do {
         document = awkwardDocument(rng, n);
         text = documentText(document);
-      } while (Buffer.byteLength(JSON.stringify({ documentText: text })) > 120000);
+      } while (
+        Buffer.byteLength(JSON.stringify({ documentText: text })) > 120000 ||
+        Buffer.byteLength(JSON.stringify({ document: meaning(document) })) > 120000
+      );
       // The sliced path (with the kept texts of unchanged items) makes the same text.
       const sliced = (await documentPartsInSlices(document, { sliceMs: 0, nextTask: () => Promise.resolve() })).join('');
       check(sliced === text, seed, `document ${n}: the sliced text differs from the whole one`);
@@ -106,7 +109,7 @@ export async function run({ seed, documents }) {
       tally.documents += 1;
       if (fromValue === null) {
         // A value the writer refuses must not be written from its text either.
-        check(fromText === null, seed, `document ${n}: written from the page's text although the writer refuses it: ${asValue.stderr}`);
+        check(fromText === null, seed, `document ${n}: written from the page's text although the writer refuses it: ${asValue.code} ${asValue.stderr}`);
         tally.refusedByBoth += 1;
         continue;
       }
