@@ -17,4 +17,8 @@ namespace wendmoor::shell {
 // and the "wendmoor" message handler that feeds the command thread.
 [[nodiscard]] WebKitUserContentManager* create_bridge(Shell* shell);
 
+// Drops a save's parts held for the page when the page reloads or its web
+// process ends. Needs the view.
+void forget_page_on_reload(Shell* shell);
+
 }  // namespace wendmoor::shell

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "commands/dispatcher.h"
+#include "commands/wire.h"
 #include "common/single_instance.h"
 #include "shell/command_queue.h"
 #include "shell/gtk_platform.h"
@@ -38,6 +39,7 @@ struct Shell {
   bool loop_ended = false;
   bool restart_requested = false;
   std::optional<InstanceClaim> instance;  // this process's hold on the profile
+  commands::MessageAssembler wire;        // the command thread's alone
   // Last member: it finishes its jobs before the dispatcher and the app go.
   CommandQueue commands;
 
