@@ -1,6 +1,7 @@
 #include "commands/wire.h"
 
 #include <charconv>
+#include <utility>
 
 #include "common/error_texts.h"
 
@@ -12,6 +13,10 @@ std::string malformed(std::string_view why) {
   text += ": ";
   text += why;
   return text;
+}
+
+std::string too_large(const WireLimits& limits) {
+  return malformed("the document is larger than " + std::to_string(limits.max_document_bytes) + " bytes");
 }
 
 // Ids are the page's own: short, and plain enough to print.
@@ -66,9 +71,9 @@ Result<void> MessageAssembler::take_part(std::string_view message) {
   } else if (*index != parts_.count) {
     return fail(malformed(*index < parts_.count ? "a part came twice" : "a part is missing"));
   }
-  if (parts_.count + 1 > limits_.max_parts) return fail(malformed("the document has too many parts"));
-  if (part.size() > limits_.max_document_bytes - parts_.text.size())
-    return fail(malformed("the document is too large"));
+  if (parts_.count + 1 > limits_.max_parts)
+    return fail(malformed("the document has more than " + std::to_string(limits_.max_parts) + " parts"));
+  if (part.size() > limits_.max_document_bytes - parts_.text.size()) return fail(too_large(limits_));
   parts_.text.append(part);
   parts_.count += 1;
   return {};
@@ -82,7 +87,7 @@ Result<WireCall> MessageAssembler::take_call(std::string message) {
   if (const std::size_t feed = message.find('\n'); feed != std::string::npos) {
     if (message.size() - feed - 1 > limits_.max_document_bytes) {
       drop_parts();
-      return fail(malformed("the document is too large"));
+      return fail(too_large(limits_));
     }
     document_text = message.substr(feed + 1);
     message.resize(feed);
@@ -109,7 +114,7 @@ Result<WireCall> MessageAssembler::take_call(std::string message) {
     if (parts.id.empty() || id->get<std::string>() != parts.id) return fail(malformed("the named parts never came"));
     if (count->get<std::uint64_t>() != parts.count) return fail(malformed("the part count does not match"));
     if (document_text->size() > limits_.max_document_bytes - parts.text.size())
-      return fail(malformed("the document is too large"));
+      return fail(too_large(limits_));
     parts.text += *document_text;
     document_text = std::move(parts.text);
   }
@@ -118,10 +123,8 @@ Result<WireCall> MessageAssembler::take_call(std::string message) {
 }
 
 std::string wire_error(std::string_view message) {
-  Json reply = Json::object();
-  if (auto code = errors::code_of(message)) reply["code"] = std::string(*code);
-  else reply["code"] = nullptr;
-  reply["message"] = std::string(message);
+  const auto code = errors::code_of(message);
+  const Json reply = {{"code", code ? Json(std::string(*code)) : Json(nullptr)}, {"message", std::string(message)}};
   // Invalid UTF-8 in a cause (a path, say) must not stop the reply.
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -2,13 +2,12 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <thread>
 
-#include "diagnostics/crash_hook.h"
-#include "shell/bench_marks.h"
 #include "commands/wire.h"
+#include "diagnostics/crash_hook.h"
 #include "generated/bridge_script.h"
+#include "shell/bench_marks.h"
 #include "shell/scheme.h"
 
 namespace wendmoor::shell {
