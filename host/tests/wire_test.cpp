@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_queue.h"
 #include "commands/dispatcher.h"
 #include "commands/wire.h"
 #include "common/error_texts.h"
@@ -226,6 +227,21 @@ TEST(Wire, TheExecutorRunsEachRowWhereItsModeSays) {
                                                                   : "ui";
     EXPECT_EQ(ran, std::vector<std::string>{expected}) << row.name;
   }
+}
+
+// The window's command thread: messages are read and data-file rows run in
+// the order they were posted, and a finish runs what was pushed before it.
+TEST(Wire, TheCommandThreadKeepsTheOrderAndFinishesItsJobs) {
+  std::vector<int> ran;
+  {
+    commands::CommandQueue queue;
+    for (int i = 0; i < 100; ++i) queue.push([&ran, i] { ran.push_back(i); });
+    queue.finish();
+    queue.push([&ran] { ran.push_back(-1); });
+  }
+  std::vector<int> expected(100);
+  for (int i = 0; i < 100; ++i) expected[i] = i;
+  EXPECT_EQ(ran, expected);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "commands/command_queue.h"
 #include "commands/dispatcher.h"
 #include "commands/wire.h"
 #include "common/single_instance.h"
-#include "shell/command_queue.h"
 #include "shell/gtk_platform.h"
 
 namespace wendmoor::shell {
@@ -41,7 +41,7 @@ struct Shell {
   std::optional<InstanceClaim> instance;  // this process's hold on the profile
   commands::MessageAssembler wire;        // the command thread's alone
   // Last member: it finishes its jobs before the dispatcher and the app go.
-  CommandQueue commands;
+  commands::CommandQueue commands;
 
   // Ends the main loop now.
   void quit_now();
