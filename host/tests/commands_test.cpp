@@ -60,7 +60,10 @@ TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
     if (!row.command_line) window_only.insert(row.name);
   }
   EXPECT_EQ(data_file, (std::set<std::string_view>{"load_primary_document", "save_primary_document",
-                                                    "replace_primary_document", "delete_saved_data"}));
+                                                    "replace_primary_document", "delete_saved_data",
+                                                    "move_data_directory", "use_existing_directory",
+                                                    "plugin:store|load", "plugin:store|get", "plugin:store|set",
+                                                    "plugin:store|delete", "plugin:store|save"}));
   EXPECT_EQ(dialog, (std::set<std::string_view>{"select_data_directory", "export_json_document",
                                                  "choose_json_document", "save_png_file", "export_diagnostics"}));
   std::set<std::string_view> expected_window_only = dialog;

@@ -5,6 +5,7 @@
 
 #include "commands/dispatcher.h"
 #include "app/app.h"
+#include "common/error_texts.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "data_files/directory_selection.h"
@@ -272,6 +273,7 @@ TEST(DirectoriesMove, OldPrimaryThatCannotBeDeleted) {
 
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().starts_with("新位置已启用，但无法删除旧主数据文件: ")) << outcome.error();
+  EXPECT_EQ(errors::code_of(outcome.error()), "OLD_PRIMARY_KEPT");
   EXPECT_EQ(f.current_folder(), target) << "the new folder is in use already";
   EXPECT_EQ(slurp(Fixture::primary(folder)), old);
   EXPECT_TRUE(fs::exists(Fixture::primary(target)));

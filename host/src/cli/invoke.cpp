@@ -46,8 +46,9 @@ int run_invoke(int argc, char** argv) {
     std::cerr << app.error() << "\n";
     return 1;
   }
-  // No window, no worker threads: every command that may run here runs inline.
-  commands::Dispatcher dispatcher(**app, [](commands::Task task, commands::Reply reply) { reply(task()); });
+  // No window, no worker threads: the executor runs every row where it stands.
+  commands::Dispatcher dispatcher(
+      **app, commands::inline_executor([](commands::Task task, commands::Reply reply) { reply(task()); }));
   Result<Json> result = nullptr;
   dispatcher.run(std::move(*call), [&result](Result<Json> outcome) { result = std::move(outcome); });
   if (!result) {

@@ -11,9 +11,9 @@
 
 namespace wendmoor::commands {
 
-// Where a command runs. Inline and DataFile commands answer within the
-// dispatch call; the window runs DataFile commands on its command thread, in
-// message order, and Inline ones on the main loop.
+// Where a command runs; the dispatcher's Executor maps each mode to a thread.
+// The window runs DataFile commands on its command thread, in message order,
+// and Inline ones on the main loop; the command line runs all in place.
 enum class Mode {
   Inline,    // on the UI thread: may open a link or restart
   DataFile,  // reads or writes the data files, away from the UI thread

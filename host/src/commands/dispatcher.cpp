@@ -41,12 +41,23 @@ std::expected<Prepared, Declined> prepare(std::string_view name, const Json& arg
   return Prepared{row, std::move(*body)};
 }
 
+Executor inline_executor(TaskRunner task) {
+  auto here = [](Job job) { job(); };
+  return Executor{here, here, std::move(task)};
+}
+
 void Dispatcher::run(Prepared call, Reply reply) const {
-  if (call.command->mode == Mode::Dialog) {
-    run_task_([body = std::move(call.body), &app = app_] { return body(app); }, std::move(reply));
-    return;
+  switch (call.command->mode) {
+    case Mode::Dialog:
+      executor_.task([body = std::move(call.body), &app = app_] { return body(app); }, std::move(reply));
+      return;
+    case Mode::DataFile:
+      executor_.data([body = std::move(call.body), &app = app_, reply = std::move(reply)] { reply(body(app)); });
+      return;
+    case Mode::Inline:
+      executor_.ui([body = std::move(call.body), &app = app_, reply = std::move(reply)] { reply(body(app)); });
+      return;
   }
-  reply(call.body(app_));
 }
 
 bool Dispatcher::dispatch(std::string_view name, const Json& arguments, Reply reply) const {

@@ -19,6 +19,21 @@ using Task = std::function<Result<Json>()>;
 // back on it.
 using TaskRunner = std::function<void(Task, Reply)>;
 
+using Job = std::function<void()>;
+
+// Where each kind of row runs, chosen from the row's Mode and nowhere else.
+// The window dispatches from its command thread: data-file rows run there
+// at once, in message order; inline rows go to the UI thread; dialog rows
+// become tasks. The command line runs everything where it stands.
+struct Executor {
+  std::function<void(Job)> ui;    // Mode::Inline
+  std::function<void(Job)> data;  // Mode::DataFile
+  TaskRunner task;                // Mode::Dialog
+};
+
+// Every row in the calling thread; dialog rows through `task`.
+[[nodiscard]] Executor inline_executor(TaskRunner task);
+
 // The permission set of the main window: the names of the table's rows.
 [[nodiscard]] std::span<const std::string_view> allowed_commands();
 [[nodiscard]] bool is_allowed(std::string_view name);
@@ -53,10 +68,10 @@ struct Declined {
 
 class Dispatcher {
  public:
-  Dispatcher(App& app, TaskRunner run_task) : app_(app), run_task_(std::move(run_task)) {}
+  Dispatcher(App& app, Executor executor) : app_(app), executor_(std::move(executor)) {}
+  Dispatcher(App& app, TaskRunner run_task) : Dispatcher(app, inline_executor(std::move(run_task))) {}
 
-  // Runs a prepared call: inline, or as a task for a dialog command.
-  // `reply` is called exactly once.
+  // Runs a prepared call where its row says. `reply` is called exactly once.
   void run(Prepared call, Reply reply) const;
 
   // prepare + run for the window. Returns false (and never calls `reply`)
@@ -65,7 +80,7 @@ class Dispatcher {
 
  private:
   App& app_;
-  TaskRunner run_task_;
+  Executor executor_;
 };
 
 [[nodiscard]] std::string refused_message(std::string_view name);

@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "common/error_texts.h"
 #include "common/try.h"
 #include "data_files/data_files.h"
 
@@ -18,12 +19,12 @@ std::function<void(const fs::path&)>& after_write_hook() {
 
 std::string_view step_context(WriteStep step) {
   switch (step) {
-    case WriteStep::CreateFolder: return "无法创建数据目录";
+    case WriteStep::CreateFolder: return errors::kDataFolderNotCreated;
     case WriteStep::OpenTemporary:
-    case WriteStep::WriteTemporary: return "无法写入临时数据文件";
-    case WriteStep::Replace: return "无法替换主数据文件";
+    case WriteStep::WriteTemporary: return errors::kTemporaryNotWritten;
+    case WriteStep::Replace: return errors::kPrimaryNotReplaced;
   }
-  return "无法写入临时数据文件";
+  return errors::kTemporaryNotWritten;
 }
 
 }  // namespace
@@ -41,13 +42,13 @@ Result<FolderLock> lock_data_folder(const fs::path& folder) {
 
 Result<void> atomic_write(const fs::path& target, std::string_view bytes) {
   const fs::path folder = target.parent_path();
-  if (folder.empty()) return fail("文件路径缺少父目录");
+  if (folder.empty()) return fail(errors::kNoParentFolder.str());
   const FolderLock lock = TRY(lock_data_folder(folder));
   return atomic_write(lock, target, bytes);
 }
 
 Result<void> atomic_write(const FolderLock& lock, const fs::path& target, std::string_view bytes) {
-  if (target.parent_path().empty()) return fail("文件路径缺少父目录");
+  if (target.parent_path().empty()) return fail(errors::kNoParentFolder.str());
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return fail(io_error(step_context(WriteStep::CreateFolder), ec));

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "common/error_texts.h"
 #include "common/try.h"
 #include "data_files/data_files.h"
 
@@ -12,14 +13,14 @@ Result<std::vector<fs::path>> backup_files(const fs::path& folder) {
   if (!can_inspect(folder)) return found;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return fail(io_error("无法读取数据目录", ec));
+  if (ec) return fail(io_error(errors::kDataFolderUnreadable, ec));
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().native();
     if (!is_valid_utf8(name)) continue;
     if (name.starts_with(kBackupPrefix) && name.ends_with(".json")) found.push_back(it->path());
   }
-  if (ec) return fail(io_error("无法读取数据目录", ec));
+  if (ec) return fail(io_error(errors::kDataFolderUnreadable, ec));
   // Millisecond stamps have 13 digits until the year 2286, so byte order is age order.
   std::ranges::sort(found, [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   return found;
@@ -31,15 +32,14 @@ Result<void> create_backup(App& app, const FolderLock& lock, const fs::path& fol
 
   auto since_epoch = app.platform.now().time_since_epoch();
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  if (millis < 0) return fail(io_error("系统时间无效", "time is before the Unix epoch"));
+  if (millis < 0) return fail(io_error(errors::kClockInvalid, "time is before the Unix epoch"));
 
   const fs::path backup = folder / (std::string(kBackupPrefix) + std::to_string(millis) + ".json");
   // Through the atomic path: a failed or killed copy leaves no truncated
   // backup to take a slot from a good one.
-  auto bytes = read_file(primary);
-  if (!bytes) return fail(io_error("无法创建安全备份", bytes.error()));
-  if (auto copied = replace_file(lock, backup, *bytes, kTemporaryFileName); !copied)
-    return fail(io_error("无法创建安全备份", copied.error().cause));
+  auto bytes = TRY_CONTEXT(read_file(primary), errors::kBackupFailed);
+  if (auto copied = replace_file(lock, backup, bytes, kTemporaryFileName); !copied)
+    return fail(io_error(errors::kBackupFailed, copied.error().cause));
 
   std::error_code ec;
   const std::vector<fs::path> backups = TRY(backup_files(folder));
@@ -47,7 +47,7 @@ Result<void> create_backup(App& app, const FolderLock& lock, const fs::path& fol
   const std::size_t excess = backups.size() - kBackupsKept;
   for (std::size_t i = 0; i < excess; ++i) {
     fs::remove(backups[i], ec);
-    if (ec) return fail(io_error("无法清理旧安全备份", ec));
+    if (ec) return fail(io_error(errors::kBackupsNotPruned, ec));
   }
   return {};
 }

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "common/error_texts.h"
 #include "data_files/directories.h"
 
 #include "common/try.h"
@@ -21,7 +22,7 @@ Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_
   const FolderLock lock = FolderLock::acquire(old_folder);
   std::error_code ec;
   fs::remove(old_primary, ec);
-  if (ec) return fail(io_error("新位置已启用，但无法删除旧主数据文件", ec));
+  if (ec) return fail(io_error(errors::kOldPrimaryKept, ec));
   return {};
 }
 
@@ -46,11 +47,11 @@ Result<void> persist_directory(App& app, const fs::path& folder) {
   const fs::path location = TRY(config_path(app));
   std::error_code ec;
   fs::create_directories(location.parent_path(), ec);
-  if (ec) return fail(io_error("无法创建应用配置目录", ec));
+  if (ec) return fail(io_error(errors::kConfigFolderNotCreated, ec));
   // Text that is not UTF-8 cannot be stored faithfully; a mangled path would
   // point the program at a folder that does not exist.
   const std::string text = path_text(folder);
-  if (text != folder.native()) return fail(io_error("无法生成数据目录配置", "the path is not valid UTF-8"));
+  if (text != folder.native()) return fail(io_error(errors::kLocationNotWritten, "the path is not valid UTF-8"));
   return atomic_write(location, Json(text).dump());
 }
 
@@ -59,7 +60,7 @@ Result<Json> select_data_directory(App& app) {
   if (choice.kind == DialogChoice::Kind::Cancelled) return nullptr;
   const fs::path folder = TRY(selected_path(choice));
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return fail("所选位置不是目录");
+  if (!fs::is_directory(folder, ec)) return fail(errors::kNotADirectory.str());
   InspectedDirectory inspected = TRY(inspect_directory(folder));
   const std::uint64_t selection_id = TRY(app.selection.authorize(folder));
   return Json{{"selectionId", selection_id},
@@ -81,7 +82,7 @@ Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Jso
   {
     const FolderLock lock = TRY(lock_data_folder(target));
     if (can_inspect(target_primary)) {
-      if (!replace) return fail("TARGET_EXISTS");
+      if (!replace) return fail(errors::kTargetExists.str());
       TRY(create_backup(app, lock, target));
     }
     TRY(write_document(lock, target_primary, document));
@@ -93,7 +94,7 @@ Result<void> move_data_directory(App& app, std::uint64_t selection_id, const Jso
 Result<void> use_existing_directory(App& app, std::uint64_t selection_id) {
   const fs::path target = TRY(app.selection.take(selection_id));
   const fs::path target_primary = target / kPrimaryFileName;
-  if (!can_inspect(target_primary)) return fail("目标目录没有主数据文件");
+  if (!can_inspect(target_primary)) return fail(errors::kNoPrimaryFile.str());
   TRY(read_document(target_primary));
 
   const fs::path old_folder = TRY(configured_directory(app));

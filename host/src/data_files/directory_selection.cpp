@@ -1,3 +1,4 @@
+#include "common/error_texts.h"
 #include "data_files/directory_selection.h"
 
 #include <limits>
@@ -6,21 +7,21 @@ namespace wendmoor::data_files {
 
 Result<std::uint64_t> PendingDirectorySelection::authorize(std::filesystem::path folder) {
   std::lock_guard guard(mutex_);
-  if (unusable_) return fail("目录授权状态不可用");
-  if (counter_ == std::numeric_limits<std::uint64_t>::max()) return fail("目录授权编号已耗尽");
+  if (unusable_) return fail(errors::kSelectionUnavailable.str());
+  if (counter_ == std::numeric_limits<std::uint64_t>::max()) return fail(errors::kSelectionExhausted.str());
   try {
     pending_.emplace(counter_ + 1, std::move(folder));
   } catch (...) {
     unusable_ = true;
-    return fail("目录授权状态不可用");
+    return fail(errors::kSelectionUnavailable.str());
   }
   return ++counter_;
 }
 
 Result<std::filesystem::path> PendingDirectorySelection::take(std::uint64_t selection_id) {
   std::lock_guard guard(mutex_);
-  if (unusable_) return fail("目录授权状态不可用");
-  if (!pending_ || pending_->first != selection_id) return fail("DIRECTORY_SELECTION_INVALID");
+  if (unusable_) return fail(errors::kSelectionUnavailable.str());
+  if (!pending_ || pending_->first != selection_id) return fail(errors::kSelectionInvalid.str());
   std::filesystem::path folder = std::move(pending_->second);
   pending_.reset();
   return folder;

@@ -1,3 +1,4 @@
+#include "common/error_texts.h"
 #include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
@@ -14,13 +15,13 @@ Result<bool> save_png_file(App& app, const std::string& default_file_name, const
   // not created again behind the user's back.
   std::error_code ec;
   if (!fs::is_directory(path.parent_path(), ec))
-    return fail(io_error("无法写入图片文件", ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
+    return fail(io_error(errors::kImageNotWritten, ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
   // Through a temporary file and a rename: a failed write while replacing an
   // earlier picture leaves that picture whole.
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const FolderLock lock = FolderLock::within_process();
   if (auto written = replace_file(lock, path, data, kTemporaryFileName); !written)
-    return fail(io_error("无法写入图片文件", written.error().cause));
+    return fail(io_error(errors::kImageNotWritten, written.error().cause));
   return true;
 }
 

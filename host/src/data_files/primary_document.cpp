@@ -1,3 +1,4 @@
+#include "common/error_texts.h"
 #include "app/app.h"
 #include "common/try.h"
 #include "data_files/data_files.h"
@@ -9,12 +10,10 @@ Result<std::string> load_primary_document_text(App& app) {
   std::string answer = R"({"directory":)" + TRY(pretty_json(path_text(folder))) + R"(,"document":)";
   const fs::path primary = folder / kPrimaryFileName;
   if (can_inspect(primary)) {
-    auto text = read_file(primary);
-    if (!text) return fail(io_error("无法读取数据文件", text.error()));
-    auto checked = check_document_text(*text);
-    if (!checked) return fail(io_error("数据文件不是有效的 JSON", checked.error()));
-    answer.reserve(answer.size() + checked->json.size() + 1);
-    answer += checked->json;
+    auto text = TRY_CONTEXT(read_file(primary), errors::kDataFileUnreadable);
+    auto checked = TRY_CONTEXT(check_document_text(text), errors::kDataFileInvalid);
+    answer.reserve(answer.size() + checked.json.size() + 1);
+    answer += checked.json;
   } else {
     answer += "null";
   }
@@ -32,17 +31,17 @@ Result<void> save_checked(App& app, const std::optional<std::string>& expected_r
   const fs::path folder = TRY(configured_directory(app));
   const fs::path primary = folder / kPrimaryFileName;
   // No file can hold the expected revision: refused without touching the disk.
-  if (!force && expected_revision && !can_inspect(primary)) return fail("REVISION_CONFLICT");
+  if (!force && expected_revision && !can_inspect(primary)) return fail(errors::kRevisionConflict.str());
 
   // Held from the revision check to the read-back, so a save from another
   // process cannot come in between.
   const FolderLock lock = TRY(lock_data_folder(folder));
   if (!force) {
     if (!can_inspect(primary)) {
-      if (expected_revision) return fail("REVISION_CONFLICT");
+      if (expected_revision) return fail(errors::kRevisionConflict.str());
     } else {
       const std::optional<std::string> current = TRY(read_revision(primary));
-      if (current != expected_revision) return fail("REVISION_CONFLICT");
+      if (current != expected_revision) return fail(errors::kRevisionConflict.str());
     }
   }
   return write(lock, primary);
@@ -79,12 +78,12 @@ Result<void> delete_saved_data(App& app) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(primary, ec))) {
     fs::remove(primary, ec);
-    if (ec) return fail(io_error("无法删除主数据文件", ec));
+    if (ec) return fail(io_error(errors::kPrimaryNotDeleted, ec));
   }
   const std::vector<fs::path> backups = TRY(backup_files(folder));
   for (const fs::path& backup : backups) {
     fs::remove(backup, ec);
-    if (ec) return fail(io_error("无法删除安全备份", ec));
+    if (ec) return fail(io_error(errors::kBackupNotDeleted, ec));
   }
   return {};
 }

@@ -1,3 +1,4 @@
+#include "common/error_texts.h"
 #include "common/file_io.h"
 #include "data_files/data_files.h"
 #include "data_files/revision_scan.h"
@@ -83,15 +84,15 @@ Result<std::optional<std::string>> revision_in_text(std::string_view text) {
   if (scan_revision(text, revision) == ScanOutcome::Valid) return revision;
   // Not JSON, or unusual: the library decides and words the error.
   if (auto refused = check_json_text(text); !refused)
-    return fail(io_error("数据文件不是有效的 JSON", refused.error()));
+    return fail(io_error(errors::kDataFileInvalid, refused.error()));
   RevisionFinder finder;
-  if (!Json::sax_parse(text, &finder)) return fail(io_error("数据文件不是有效的 JSON", finder.error));
+  if (!Json::sax_parse(text, &finder)) return fail(io_error(errors::kDataFileInvalid, finder.error));
   return finder.revision;
 }
 
 Result<std::optional<std::string>> read_revision(const fs::path& path) {
   auto text = read_file(path);
-  if (!text) return fail(io_error("无法读取数据文件", text.error()));
+  if (!text) return fail(io_error(errors::kDataFileUnreadable, text.error()));
   return revision_in_text(*text);
 }
 

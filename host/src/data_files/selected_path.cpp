@@ -2,6 +2,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/error_texts.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 
@@ -69,9 +70,9 @@ Result<fs::path> path_of_file_url(std::string_view uri) {
 Result<fs::path> selected_path(const DialogChoice& choice) {
   if (choice.kind == DialogChoice::Kind::Path) return choice.path;
   if (choice.kind == DialogChoice::Kind::Cancelled)
-    return fail(io_error("无法读取所选文件路径", "the dialog was cancelled"));
+    return fail(io_error(errors::kPickedPathUnreadable, "the dialog was cancelled"));
   auto path = path_of_file_url(choice.location);
-  if (!path) return fail(io_error("无法读取所选文件路径", path.error()));
+  if (!path) return fail(io_error(errors::kPickedPathUnreadable, path.error()));
   return path;
 }
 

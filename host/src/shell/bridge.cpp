@@ -1,14 +1,13 @@
 #include "shell/bridge.h"
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 
+#include "commands/wire.h"
 #include "diagnostics/crash_hook.h"
+#include "generated/bridge_script.h"
 #include "shell/bench_marks.h"
-#include "shell/bridge_script.h"
 #include "shell/scheme.h"
 
 namespace wendmoor::shell {
@@ -37,70 +36,28 @@ void deliver(PendingReply pending, const ReplyText& answer) {
     webkit_script_message_reply_return_value(pending.reply, value);
     g_object_unref(value);
   } else {
-    webkit_script_message_reply_return_error_message(pending.reply, answer.text.c_str());
+    // The page script reads the code and the exact text back out.
+    webkit_script_message_reply_return_error_message(pending.reply, commands::wire_error(answer.text).c_str());
   }
   webkit_script_message_reply_unref(pending.reply);
   g_object_unref(pending.context);
 }
 
-// On the command thread: parses the message, then runs the command there or
-// hands it to the main loop. Every reply is delivered on the main loop.
-// The parts of a long document that came ahead of its message; only the
-// command thread touches them.
-struct DocumentParts {
-  std::string id;
-  std::string text;
-};
-
-DocumentParts& document_parts() {
-  static DocumentParts parts;
-  return parts;
-}
-
+// On the command thread: reads the message, then runs the command where its
+// row says. Every reply is delivered on the main loop.
 void handle_message(Shell* shell, PendingReply pending, std::string text) {
-  auto malformed = [pending] { post_to_main([pending] { deliver(pending, {false, "malformed command message"}); }); };
-  const auto feed = text.find('\n');
-  if (text.starts_with('+')) {
-    if (feed == std::string::npos) return malformed();
-    DocumentParts& parts = document_parts();
-    const std::string id = text.substr(1, feed - 1);
-    if (parts.id != id) {
-      parts.id = id;
-      parts.text.clear();
-    }
-    parts.text.append(text, feed + 1);
+  auto taken = shell->wire.take(std::move(text));
+  if (!taken) {
+    post_to_main([pending, error = std::move(taken).error()] { deliver(pending, {false, error}); });
+    return;
+  }
+  if (!*taken) {
     post_to_main([pending] { deliver(pending, {true, "null"}); });
     return;
   }
-  // A serialised document may follow the message after its first line feed
-  // (the message itself holds none): it becomes the argument `documentText`
-  // without a second round of escaping.
-  std::optional<std::string> document_text;
-  if (feed != std::string::npos) {
-    document_text = text.substr(feed + 1);
-    text.resize(feed);
-  }
-  auto message = parse_json(text);
-  if (!message || !message->is_object() || !message->contains("name") || !(*message)["name"].is_string() ||
-      (document_text && message->contains("args") &&
-       (!(*message)["args"].is_object() || (*message)["args"].contains("documentText")))) {
-    return malformed();
-  }
-  if (auto named = message->find("parts"); named != message->end()) {
-    DocumentParts& parts = document_parts();
-    if (!document_text || !named->is_string() || parts.id.empty() || named->get<std::string>() != parts.id)
-      return malformed();
-    document_text = std::move(parts.text) + *document_text;
-    parts = {};
-  }
-  const std::string name = (*message)["name"].get<std::string>();
-  auto found = message->find("args");
-  Json arguments = found != message->end() ? std::move(*found) : Json::object();
-  if (document_text) arguments["documentText"] = std::move(*document_text);
-  auto args = std::make_shared<const Json>(std::move(arguments));
-  bench_mark("command:" + name);
-
-  commands::Reply answer = [pending, shell, name](Result<Json> outcome) {
+  commands::WireCall call = std::move(**taken);
+  bench_mark("command:" + call.name);
+  commands::Reply answer = [pending, shell, name = call.name](Result<Json> outcome) {
     auto reply = std::make_shared<const ReplyText>(reply_text(outcome));
     post_to_main([pending, shell, name, reply] {
       // A restart replaces the process: its call stays unanswered, as promised.
@@ -109,15 +66,13 @@ void handle_message(Shell* shell, PendingReply pending, std::string text) {
       bench_mark("replied:" + name);
     });
   };
-  auto run = [shell, name, args, answer] {
-    if (!shell->dispatcher->dispatch(name, *args, answer)) answer(fail(commands::refused_message(name)));
-  };
-  // Data-file commands run here on the command thread; every other command
-  // may show a dialog, open a link or restart, and goes back to the main
-  // loop, still in the order the messages came.
-  const commands::Command* row = commands::find_command(name);
-  if (row != nullptr && row->mode == commands::Mode::DataFile) run();
-  else post_to_main(run);
+  if (!shell->dispatcher->dispatch(call.name, call.args, answer)) answer(fail(commands::refused_message(call.name)));
+}
+
+// Queued behind the old page's messages and ahead of the new page's: a save
+// the old page left half sent is never joined to a new one.
+void drop_parts(Shell* shell) {
+  shell->commands.push([shell] { shell->wire.drop_parts(); });
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -126,7 +81,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   bench_mark("message");
   // Only the interface document itself may call commands.
   if (shell->view == nullptr || !same_origin(webkit_web_view_get_uri(shell->view))) {
-    webkit_script_message_reply_return_error_message(reply, "command refused: unknown origin");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     commands::wire_error("command refused: unknown origin").c_str());
     return TRUE;
   }
   gchar* raw = jsc_value_to_string(value);
@@ -144,13 +100,31 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
 }  // namespace
 
 std::unique_ptr<commands::Dispatcher> window_dispatcher(App& app) {
-  return std::make_unique<commands::Dispatcher>(app, [](commands::Task task, commands::Reply reply) {
+  commands::Executor executor;
+  // The window dispatches on its command thread (see handle_message).
+  executor.data = [](commands::Job job) { job(); };
+  executor.ui = [](commands::Job job) { post_to_main(std::move(job)); };
+  executor.task = [](commands::Task task, commands::Reply reply) {
     std::thread([task = std::move(task), reply = std::move(reply)]() mutable {
       diagnostics::use_alternate_signal_stack();
       auto outcome = std::make_shared<Result<Json>>(task());
       post_to_main([reply = std::move(reply), outcome] { reply(*outcome); });
     }).detach();
-  });
+  };
+  return std::make_unique<commands::Dispatcher>(app, std::move(executor));
+}
+
+void forget_page_on_reload(Shell* shell) {
+  g_signal_connect(shell->view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     if (event == WEBKIT_LOAD_STARTED) drop_parts(static_cast<Shell*>(data));
+                   }),
+                   shell);
+  g_signal_connect(shell->view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     drop_parts(static_cast<Shell*>(data));
+                   }),
+                   shell);
 }
 
 WebKitUserContentManager* create_bridge(Shell* shell) {

@@ -67,6 +67,7 @@ int run(int argc, char** argv) {
   start_engine_runtime();
   WebKitUserContentManager* content = create_bridge(shell.get());
   create_window(shell.get(), context, content);
+  forget_page_on_reload(shell.get());
 
   run_loop(*shell);
   const bool restart = shell->restart_requested;

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/app.h"
+#include "commands/command_queue.h"
 #include "commands/dispatcher.h"
+#include "commands/wire.h"
 #include "common/single_instance.h"
-#include "shell/command_queue.h"
 #include "shell/gtk_platform.h"
 
 namespace wendmoor::shell {
@@ -44,8 +45,9 @@ struct Shell {
   GtkApplication* session = nullptr;      // the desktop session's view of us, once registered
   int session_holds = 0;                  // reasons the session's end must wait
   guint session_cookie = 0;
+  commands::MessageAssembler wire;        // the command thread's alone
   // Last member: it finishes its jobs before the dispatcher and the app go.
-  CommandQueue commands;
+  commands::CommandQueue commands;
 
   // Ends the main loop now.
   void quit_now();

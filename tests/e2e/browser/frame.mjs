@@ -61,6 +61,7 @@ function fakeHost({ loadError = null, document = null, incidentCount = null, loc
     script: ({ loadError, document, incidentCount, locale }) => {
       const answers = {
         load_primary_document: () => {
+          // As the host's bridge rejects: the code and the exact text.
           if (loadError) throw loadError;
           return { directory: '/home/robin/.local/share/app.wendmoor.desktop/data', document };
         },
@@ -197,14 +198,14 @@ for (const { locale, preference } of LANGUAGES) {
 
 for (const { locale, preference } of LANGUAGES) {
   await run(`a host load error is explained in the user's language and passes the guard (${locale})`, async () => {
-    const loadError = '数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error';
-    const host = fakeHost({ loadError, locale });
+    const message = '数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error';
+    const host = fakeHost({ loadError: { code: 'DATA_FILE_INVALID', message }, locale });
     const { context, page } = await openPage({ locale, host });
     try {
       await page.getByTestId('storage-recovery').waitFor({ timeout: 30000 });
       const reason = await page.getByTestId('storage-reason').textContent();
       assert.match(reason, preference === 'en' ? /^The data file is damaged/ : /^数据文件已损坏/);
-      assert.equal(await page.getByTestId('storage-error').textContent(), loadError);
+      assert.equal(await page.getByTestId('storage-error').textContent(), message);
       assert.equal(await page.locator('[data-testid="storage-recovery"] button').count(), 4);
       await assertAccessible(page, `storage recovery of a host error (${locale})`);
       await shot(page, `storage-recovery-host-${locale}`);

@@ -110,13 +110,13 @@ describe('operations inside the host', () => {
     const client = start({ now: () => new Date('2026-03-01T23:30:00-05:00') });
     await client.ready;
 
-    await expect(client.dismissIncident()).rejects.toBe('diagnostic marker unavailable');
+    await expect(client.dismissIncident()).rejects.toMatchObject({ name: 'HostError', message: 'diagnostic marker unavailable' });
     expect(client.getSnapshot().incidentCount).toBe(3);
     refuse = false;
     await client.dismissIncident();
     expect(client.getSnapshot().incidentCount).toBeNull();
 
-    await expect(client.setEnabled(false)).rejects.toBe('write diagnostics state: Read-only file system');
+    await expect(client.setEnabled(false)).rejects.toMatchObject({ name: 'HostError', message: 'write diagnostics state: Read-only file system' });
     expect(client.getSnapshot().enabled).toBe(true);
 
     expect(await client.exportLogs()).toBe(true);

@@ -221,18 +221,18 @@ describe('the frame for keyboard and assistive technology', () => {
   afterEach(() => removeFakeHost());
 
   it.each([
-    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'en', 'The data file is damaged or is not a Wendmoor data file'],
-    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'zh-CN', '数据文件已损坏，或不是 Wendmoor 的数据文件'],
-    ['无法读取数据文件: Permission denied (os error 13)', 'en', 'The data file or its folder cannot be read'],
-    ['无法读取数据文件: Permission denied (os error 13)', 'zh-CN', '无法读取数据文件或其所在文件夹'],
-    ['newer-version', 'en', 'saved by a newer version of Wendmoor'],
-    ['newer-version', 'zh-CN', '由更新版本的 Wendmoor 保存'],
-    ['REVISION_CONFLICT', 'en', 'changed by another program or device'],
-    ['REVISION_CONFLICT', 'zh-CN', '已被其他程序或设备修改'],
-    ['load-failed', 'en', 'The data file could not be opened.'],
-  ] as const)('explains %j in %s above the words of the error, and takes focus as an alert', async (error, language, sentence) => {
+    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'DATA_FILE_INVALID', 'en', 'The data file is damaged or is not a Wendmoor data file'],
+    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error', 'DATA_FILE_INVALID', 'zh-CN', '数据文件已损坏，或不是 Wendmoor 的数据文件'],
+    ['无法读取数据文件: Permission denied (os error 13)', 'DATA_FILE_UNREADABLE', 'en', 'The data file or its folder cannot be read'],
+    ['无法读取数据文件: Permission denied (os error 13)', 'DATA_FILE_UNREADABLE', 'zh-CN', '无法读取数据文件或其所在文件夹'],
+    ['newer-version', 'newer-version', 'en', 'saved by a newer version of Wendmoor'],
+    ['newer-version', 'newer-version', 'zh-CN', '由更新版本的 Wendmoor 保存'],
+    ['REVISION_CONFLICT', 'REVISION_CONFLICT', 'en', 'changed by another program or device'],
+    ['REVISION_CONFLICT', 'REVISION_CONFLICT', 'zh-CN', '已被其他程序或设备修改'],
+    ['load-failed', null, 'en', 'The data file could not be opened.'],
+  ] as const)('explains %j (%s) in %s above the words of the error, and takes focus as an alert', async (error, code, language, sentence) => {
     await applyLanguage(language);
-    await render(fakeStorage({ storageError: error, saveState: 'error' }).client, fakeDiagnostics());
+    await render(fakeStorage({ storageError: error, storageErrorCode: code, saveState: 'error' }).client, fakeDiagnostics());
     const panel = $('[data-testid="storage-recovery"]')!;
     expect($('[data-testid="storage-reason"]')!.textContent).toContain(sentence);
     expect($('[data-testid="storage-error"]')!.textContent).toBe(error);

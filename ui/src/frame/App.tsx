@@ -40,6 +40,7 @@ export function App() {
         <ContentArea
           loaded={stored.loaded}
           storageError={stored.storageError}
+          storageErrorCode={stored.storageErrorCode}
           incidentVisible={diagnosis.incidentCount !== null}
           innerScroll={page.innerScroll?.(settingsPage) ?? false}
           recovery={{

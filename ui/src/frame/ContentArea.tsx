@@ -7,6 +7,8 @@ import { RECOVERY_REASON_KEYS, recoveryReason } from './recoveryReason';
 type Props = {
   loaded: boolean;
   storageError: string;
+  /** The failure's code, when it has one: it alone decides the explanation. */
+  storageErrorCode?: string | null;
   incidentVisible: boolean;
   innerScroll: boolean;
   recovery: {
@@ -35,7 +37,7 @@ export const MAIN_CONTENT_ID = 'main-content';
 // Shown instead of any page while the data cannot be loaded: it takes focus and
 // is announced, says in the user's language what went wrong and keeps the
 // host's own words below in small print.
-function StorageRecovery({ error, actions }: { error: string; actions: Props['recovery'] }) {
+function StorageRecovery({ error, code, actions }: { error: string; code: string | null | undefined; actions: Props['recovery'] }) {
   const { t } = useTranslation('settings');
   const panel = useRef<HTMLElement>(null);
   useEffect(() => panel.current?.focus(), []);
@@ -54,7 +56,7 @@ function StorageRecovery({ error, actions }: { error: string; actions: Props['re
         <h2 id="storage-recovery-title">{t('storageUnavailable')}</h2>
       </header>
       <p className="recovery-reason" data-testid="storage-reason">
-        {t(RECOVERY_REASON_KEYS[recoveryReason(error)])}
+        {t(RECOVERY_REASON_KEYS[recoveryReason(code)])}
       </p>
       <p>{t(canChooseFolder ? 'storageUnavailableCopy' : 'storageUnavailableCopyBrowser')}</p>
       <p className="error-detail" data-testid="storage-error">
@@ -96,7 +98,7 @@ export function ContentArea(props: Props) {
       {!props.loaded ? (
         <LoadingState text={t('loadingSchedule', { ns: 'calendar' })} />
       ) : props.storageError ? (
-        <StorageRecovery error={props.storageError} actions={props.recovery} />
+        <StorageRecovery error={props.storageError} code={props.storageErrorCode} actions={props.recovery} />
       ) : (
         <>
           {props.incidentVisible && (

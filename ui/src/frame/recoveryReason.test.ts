@@ -1,23 +1,32 @@
 import { describe, expect, it } from 'vitest';
+import * as codes from '../host/errorCodes';
 import { recoveryReason } from './recoveryReason';
 
 describe('the family of a load failure', () => {
   it.each([
-    ['数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error at line 1, column 2', 'invalid'],
-    ["Expected ',' or '}' after property value in JSON at position 12", 'invalid'],
-    ['Unexpected end of JSON input', 'invalid'],
-    ['JSON Parse error: Unexpected EOF', 'invalid'],
+    [codes.DATA_FILE_INVALID, 'invalid'],
     ['invalid-document', 'invalid'],
-    ['数据目录配置已损坏: expected a JSON string', 'unreadable'],
-    ['无法读取数据文件: Permission denied (os error 13)', 'unreadable'],
-    ['无法读取数据目录: No such file or directory (os error 2)', 'unreadable'],
-    ['无法定位应用数据目录: HOME is not set', 'unreadable'],
+    [codes.DATA_FILE_UNREADABLE, 'unreadable'],
+    [codes.DATA_FOLDER_UNREADABLE, 'unreadable'],
+    [codes.CONFIG_FOLDER_UNKNOWN, 'unreadable'],
+    [codes.APP_DATA_FOLDER_UNKNOWN, 'unreadable'],
+    [codes.LOCATION_UNREADABLE, 'unreadable'],
+    [codes.LOCATION_DAMAGED, 'unreadable'],
     ['newer-version', 'newer'],
-    ['REVISION_CONFLICT', 'conflict'],
+    [codes.REVISION_CONFLICT, 'conflict'],
     ['unsupported-version', 'other'],
-    ['load-failed', 'other'],
-    ['host-unavailable', 'other'],
-  ])('%s is %s', (error, family) => {
-    expect(recoveryReason(error)).toBe(family);
+    [codes.TARGET_EXISTS, 'other'],
+    ['toString', 'other'],
+    [null, 'other'],
+    [undefined, 'other'],
+  ] as const)('%s is %s', (code, family) => {
+    expect(recoveryReason(code)).toBe(family);
+  });
+
+  it('reads the code, never the words', () => {
+    // Texts that once told the family by their wording now say nothing.
+    for (const text of ['数据文件不是有效的 JSON: x', '无法读取数据文件: Permission denied (os error 13)', 'Unexpected end of JSON input']) {
+      expect(recoveryReason(text)).toBe('other');
+    }
   });
 });

@@ -1,7 +1,18 @@
-// The family of a load failure, read from the error text, so the recovery
-// screen can explain it in the user's language. The host words its errors in
-// Chinese ("数据文件不是有效的 JSON: …"); the browser's JSON parser and the
-// document checks word theirs in English or as codes.
+// The family of a load failure, read from its code, so the recovery screen
+// can explain it in the user's language. The host's codes come with its
+// exact (Chinese) texts, which are shown but never parsed; the document
+// checks of the interface have codes of their own.
+import {
+  APP_DATA_FOLDER_UNKNOWN,
+  CONFIG_FOLDER_UNKNOWN,
+  DATA_FILE_INVALID,
+  DATA_FILE_UNREADABLE,
+  DATA_FOLDER_UNREADABLE,
+  LOCATION_DAMAGED,
+  LOCATION_UNREADABLE,
+  REVISION_CONFLICT,
+} from '../host/errorCodes';
+
 export type RecoveryReason = 'invalid' | 'unreadable' | 'newer' | 'conflict' | 'other';
 
 export const RECOVERY_REASON_KEYS: Record<RecoveryReason, string> = {
@@ -12,12 +23,19 @@ export const RECOVERY_REASON_KEYS: Record<RecoveryReason, string> = {
   other: 'storageReasonOther',
 };
 
-export function recoveryReason(error: string): RecoveryReason {
-  if (error.includes('REVISION_CONFLICT')) return 'conflict';
-  if (error.includes('newer-version')) return 'newer';
-  // The host's context comes first; its cause may mention JSON too.
-  if (/^(无法读取|无法定位|数据目录配置)/.test(error)) return 'unreadable';
-  if (/JSON/i.test(error) || error.includes('invalid-document')) return 'invalid';
-  if (/os error|permission denied|no such file/i.test(error)) return 'unreadable';
-  return 'other';
+const REASONS: Record<string, RecoveryReason> = {
+  [REVISION_CONFLICT]: 'conflict',
+  'newer-version': 'newer',
+  [DATA_FILE_INVALID]: 'invalid',
+  'invalid-document': 'invalid',
+  [DATA_FILE_UNREADABLE]: 'unreadable',
+  [DATA_FOLDER_UNREADABLE]: 'unreadable',
+  [CONFIG_FOLDER_UNKNOWN]: 'unreadable',
+  [APP_DATA_FOLDER_UNKNOWN]: 'unreadable',
+  [LOCATION_UNREADABLE]: 'unreadable',
+  [LOCATION_DAMAGED]: 'unreadable',
+};
+
+export function recoveryReason(code: string | null | undefined): RecoveryReason {
+  return (code != null && Object.hasOwn(REASONS, code) ? REASONS[code] : undefined) ?? 'other';
 }

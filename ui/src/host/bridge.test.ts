@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { errorText, invoke, isInsideHost } from './bridge';
+import { HostError, errorCode, errorText, invoke, isInsideHost } from './bridge';
 import { installFakeHost, removeFakeHost } from './fakeHost';
 
 afterEach(removeFakeHost);
@@ -30,15 +30,35 @@ describe('host bridge', () => {
   });
 
   it.each([
-    ['a host error string', '无法读取数据文件: Permission denied', '无法读取数据文件: Permission denied'],
-    ['an Error', new Error('REVISION_CONFLICT'), 'REVISION_CONFLICT'],
-  ])('rejects with the failure as a plain string (%s)', async (_name, failure, expected) => {
+    // What the bridge script rejects with: the code and the exact text.
+    [
+      'a host failure with its code',
+      { code: 'DATA_FILE_UNREADABLE', message: '无法读取数据文件: Permission denied' },
+      'DATA_FILE_UNREADABLE',
+      '无法读取数据文件: Permission denied',
+    ],
+    ['a host failure without a code', { code: null, message: 'command x not allowed' }, null, 'command x not allowed'],
+    ['a bare string', 'REVISION_CONFLICT', null, 'REVISION_CONFLICT'],
+    ['an Error', new Error('load failed'), null, 'load failed'],
+  ])('rejects with a HostError carrying the code and the exact text (%s)', async (_name, failure, code, message) => {
     installFakeHost({
       save_primary_document: () => {
         throw failure;
       },
     });
-    await expect(invoke('save_primary_document', {})).rejects.toBe(expected);
+    const rejected = await invoke('save_primary_document', {}).catch((error: unknown) => error);
+    expect(rejected).toBeInstanceOf(HostError);
+    expect(rejected).toMatchObject({ code, message });
+    // Printed, it is the host's text as it was.
+    expect(String(rejected)).toBe(message);
+  });
+
+  it('reads the code of any failure that carries one', () => {
+    expect(errorCode(new HostError('x', 'TARGET_EXISTS'))).toBe('TARGET_EXISTS');
+    expect(errorCode({ code: 'newer-version' })).toBe('newer-version');
+    expect(errorCode({ code: 22 })).toBeNull();
+    expect(errorCode('TARGET_EXISTS')).toBeNull();
+    expect(errorCode(null)).toBeNull();
   });
 
   it('reads the text of any failure', () => {

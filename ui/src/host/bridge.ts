@@ -58,12 +58,47 @@ export function isInsideHost(): boolean {
 }
 
 /**
- * Sends one command. Resolves with the host's JSON result; rejects with the
- * host's error string as it is (a plain string, so callers can search it for
- * codes such as "REVISION_CONFLICT"). Outside the host it rejects with an
- * Error whose message is "host-unavailable" and sends nothing. A document
- * already serialised travels beside the arguments as `documentText`, whole
- * or in parts that the host joins.
+ * A failure the host reported: `message` is its exact text (shown in small
+ * print, never parsed), `code` the stable code of the condition, or null when
+ * the interface has no reason to tell it apart. Printed, it reads as the text.
+ */
+export class HostError extends Error {
+  readonly code: string | null;
+
+  constructor(message: string, code: string | null = null) {
+    super(message);
+    this.name = 'HostError';
+    this.code = code;
+  }
+
+  override toString(): string {
+    return this.message;
+  }
+}
+
+/** The code a failure carries (a host error's or an interface error's), if any. */
+export function errorCode(error: unknown): string | null {
+  if (typeof error !== 'object' || error === null) return null;
+  const code = (error as { code?: unknown }).code;
+  return typeof code === 'string' ? code : null;
+}
+
+/** True when the failure carries exactly this code. */
+export function hasErrorCode(error: unknown, code: string): boolean {
+  return errorCode(error) === code;
+}
+
+function hostError(error: unknown): HostError {
+  if (error instanceof HostError) return error;
+  return new HostError(errorText(error), errorCode(error));
+}
+
+/**
+ * Sends one command. Resolves with the host's JSON result; rejects with a
+ * HostError carrying the host's code and its exact text. Outside the host it
+ * rejects with an Error whose message is "host-unavailable" and sends
+ * nothing. A document already serialised travels beside the arguments as
+ * `documentText`, whole or in parts that the host joins.
  */
 export async function invoke<T = unknown>(
   name: CommandName,
@@ -76,7 +111,7 @@ export async function invoke<T = unknown>(
     const answer = documentText === undefined ? bridge.invoke(name, args) : bridge.invoke(name, args, documentText);
     return (await answer) as T;
   } catch (error) {
-    throw errorText(error);
+    throw hostError(error);
   }
 }
 

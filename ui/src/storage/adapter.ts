@@ -30,7 +30,7 @@ export interface DirectorySelection {
 export interface StorageAdapter {
   load(): Promise<LoadedDocument>;
   loadLegacy(): Promise<LegacyValues>;
-  /** Fails with a message containing "REVISION_CONFLICT" when the stored revision is not `expectedRevision` (unless forced). */
+  /** Fails with the code "REVISION_CONFLICT" when the stored revision is not `expectedRevision` (unless forced). */
   save(envelope: DocumentEnvelope, expectedRevision: string | null, force?: boolean): Promise<void>;
   /** True when the export was written, false when the user cancelled. */
   export(envelope: DocumentEnvelope): Promise<boolean>;

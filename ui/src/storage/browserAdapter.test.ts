@@ -5,6 +5,7 @@ import type { CompleteData } from '../../../core/envelope';
 import { createEnvelope } from '../../../core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
 import { defaultAppData } from '../../../core/records';
+import { DATA_FILE_INVALID, REVISION_CONFLICT } from '../host/errorCodes';
 import { BROWSER_KEYS, createBrowserAdapter } from './browserAdapter';
 import { AUTOSAVE_DELAY_MS, createStorageClient } from './storageClient';
 
@@ -26,7 +27,10 @@ describe('documents in local storage', () => {
     expect(await adapter.load()).toEqual({ directory: 'browser', document: null });
 
     const first = createEnvelope(completeData());
-    await expect(adapter.save(first, 'some-revision')).rejects.toThrow('REVISION_CONFLICT');
+    await expect(adapter.save(first, 'some-revision')).rejects.toMatchObject({
+      code: REVISION_CONFLICT,
+      message: REVISION_CONFLICT,
+    });
     await adapter.save(first, null);
     const text = localStorage.getItem(BROWSER_KEYS.document)!;
     expect(text).toBe(JSON.stringify(first));
@@ -45,15 +49,15 @@ describe('documents in local storage', () => {
   });
 
   it.each([
-    ['text that is not JSON', '{"formatVersion":1,', SyntaxError],
+    ['text that is not JSON', '{"formatVersion":1,', DATA_FILE_INVALID],
     ['JSON that is not an envelope', '[1,2,3]', 'invalid-document'],
     ['a newer format', '{"formatVersion":2}', 'newer-version'],
-  ] as const)('a damaged stored value (%s) fails the load and every save, and stays as it is', async (_name, stored, failure) => {
+  ] as const)('a damaged stored value (%s) fails the load and every save with its code, and stays as it is', async (_name, stored, code) => {
     localStorage.setItem(BROWSER_KEYS.document, stored);
     const adapter = createBrowserAdapter();
-    await expect(adapter.load()).rejects.toThrow(failure);
-    await expect(adapter.save(createEnvelope(completeData()), null)).rejects.toThrow(failure);
-    await expect(adapter.save(createEnvelope(completeData()), null, true)).rejects.toThrow(failure);
+    await expect(adapter.load()).rejects.toMatchObject({ code });
+    await expect(adapter.save(createEnvelope(completeData()), null)).rejects.toMatchObject({ code });
+    await expect(adapter.save(createEnvelope(completeData()), null, true)).rejects.toMatchObject({ code });
     expect(localStorage.getItem(BROWSER_KEYS.document)).toBe(stored);
   });
 

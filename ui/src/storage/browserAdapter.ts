@@ -5,6 +5,8 @@ import type { DocumentEnvelope } from '../../../core/envelope';
 import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
 import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
+import { HostError, errorText } from '../host/bridge';
+import { DATA_FILE_INVALID, DATA_FILE_UNREADABLE, REVISION_CONFLICT } from '../host/errorCodes';
 
 export const BROWSER_KEYS = {
   document: 'wendmoor-complete-data',
@@ -14,7 +16,7 @@ export const BROWSER_KEYS = {
 } as const;
 
 export const BROWSER_DIRECTORY = 'browser';
-export const REVISION_CONFLICT = 'REVISION_CONFLICT';
+export { REVISION_CONFLICT } from '../host/errorCodes';
 
 export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
@@ -53,9 +55,20 @@ function pickJsonFile(): Promise<Blob | null> {
   });
 }
 
+// Failures carry the host's codes for the same conditions.
 function readJson(storage: KeyValueStorage, key: string): unknown {
-  const text = storage.getItem(key);
-  return text === null || text === '' ? null : (JSON.parse(text) as unknown);
+  let text: string | null;
+  try {
+    text = storage.getItem(key);
+  } catch (error) {
+    throw new HostError(errorText(error), DATA_FILE_UNREADABLE);
+  }
+  if (text === null || text === '') return null;
+  try {
+    return JSON.parse(text) as unknown;
+  } catch (error) {
+    throw new HostError(errorText(error), DATA_FILE_INVALID);
+  }
 }
 
 export function createBrowserAdapter(options: BrowserAdapterOptions = {}): StorageAdapter {
@@ -85,7 +98,7 @@ export function createBrowserAdapter(options: BrowserAdapterOptions = {}): Stora
     async save(envelope, expectedRevision, force = false) {
       // Parsed even when forced: a damaged stored value is never written over blindly.
       const stored = storedEnvelope();
-      if (!force && (stored?.revision ?? null) !== expectedRevision) throw new Error(REVISION_CONFLICT);
+      if (!force && (stored?.revision ?? null) !== expectedRevision) throw new HostError(REVISION_CONFLICT, REVISION_CONFLICT);
       storage.setItem(BROWSER_KEYS.document, JSON.stringify(envelope));
     },
 

@@ -103,9 +103,12 @@ describe('host adapter', () => {
   it('passes the host error string through unchanged', async () => {
     installFakeHost({
       save_primary_document: () => {
-        throw 'REVISION_CONFLICT';
+        throw { code: 'REVISION_CONFLICT', message: 'REVISION_CONFLICT' };
       },
     });
-    await expect(createHostAdapter().save(createEnvelope(data), 'r')).rejects.toBe('REVISION_CONFLICT');
+    await expect(createHostAdapter().save(createEnvelope(data), 'r')).rejects.toMatchObject({
+      code: 'REVISION_CONFLICT',
+      message: 'REVISION_CONFLICT',
+    });
   });
 });

@@ -4,10 +4,14 @@ import { EnvelopeError, createEnvelope } from '../../../core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
 import type { AppData, LanguagePreference } from '../../../core/records';
 import { defaultAppData } from '../../../core/records';
+import { HostError } from '../host/bridge';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
 import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
 import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient, isRevisionConflict } from './storageClient';
+
+// The host's refusal of a stale revision, as the bridge delivers it.
+const conflict = () => new HostError('REVISION_CONFLICT', 'REVISION_CONFLICT');
 
 interface SaveCall {
   envelope: DocumentEnvelope;
@@ -54,7 +58,7 @@ function fakeAdapter(options: { document?: DocumentEnvelope | null; legacy?: Leg
           state.failNextSave = null;
           throw failure;
         }
-        if (!force && (state.stored?.revision ?? null) !== expectedRevision) throw 'REVISION_CONFLICT';
+        if (!force && (state.stored?.revision ?? null) !== expectedRevision) throw conflict();
         state.stored = envelope;
       } finally {
         state.running -= 1;
@@ -290,8 +294,9 @@ describe('save failures', () => {
 
   it('passes the failure to whoever awaits the save', async () => {
     const { fake, client } = await loadedClient();
-    fake.state.failNextSave = 'REVISION_CONFLICT';
-    await expect(client.retrySave()).rejects.toBe('REVISION_CONFLICT');
+    const failure = conflict();
+    fake.state.failNextSave = failure;
+    await expect(client.retrySave()).rejects.toBe(failure);
     expect(client.getSnapshot().saveConflict).toBe(true);
   });
 });
@@ -690,10 +695,12 @@ describe('store contract', () => {
   });
 
   it.each([
-    ['REVISION_CONFLICT', true],
-    ['save failed: REVISION_CONFLICT (file changed)', true],
-    [new Error('REVISION_CONFLICT'), true],
-    ['无法写入临时数据文件: No space left', false],
+    [conflict(), true],
+    [{ code: 'REVISION_CONFLICT', message: 'REVISION_CONFLICT' }, true],
+    [new HostError('无法写入临时数据文件: No space left', 'TEMPORARY_NOT_WRITTEN'), false],
+    // Only the code counts, never the words.
+    ['REVISION_CONFLICT', false],
+    [new Error('REVISION_CONFLICT'), false],
   ])('isRevisionConflict(%s) is %s', (error, expected) => {
     expect(isRevisionConflict(error)).toBe(expected);
   });

@@ -24,7 +24,8 @@ import { DEFAULT_CALENDAR_DISPLAY, defaultAppData } from '../../../core/records'
 import type { ScheduleAction } from '../../../core/reducer';
 import { reduceAppData } from '../../../core/reducer';
 import { isValidAppData } from '../../../core/validate';
-import { errorText } from '../host/bridge';
+import { errorCode, errorText, hasErrorCode } from '../host/bridge';
+import { REVISION_CONFLICT } from '../host/errorCodes';
 import type { AnyStorageAdapter, LegacyValues, LoadedDocument } from './adapter';
 import { hasDirectoryOperations } from './adapter';
 import { SaveQueue } from './saveQueue';
@@ -62,6 +63,8 @@ export interface StorageState {
   saveConflict: boolean;
   storageDirectory: string;
   storageError: string;
+  /** The load failure's code (a host code or a document check's), when it has one. */
+  storageErrorCode?: string | null;
   languageSaveFailed: boolean;
   initialGuidePresentation: StartupPresentation | null;
   canChooseDirectory: boolean;
@@ -104,7 +107,7 @@ export interface StorageClient {
 
 /** True when the failure is the host's (or the browser adapter's) refusal of a stale revision. */
 export function isRevisionConflict(error: unknown): boolean {
-  return errorText(error).includes('REVISION_CONFLICT');
+  return hasErrorCode(error, REVISION_CONFLICT);
 }
 
 function freshGuideState(): GuideState {
@@ -255,7 +258,12 @@ class StorageClientImpl implements StorageClient {
     } catch (error) {
       // The placeholder data stays and is never saved: nothing may overwrite
       // a file that could not be read.
-      this.update({ storageError: errorText(error) || 'load-failed', loaded: true, saveState: 'error' });
+      this.update({
+        storageError: errorText(error) || 'load-failed',
+        storageErrorCode: errorCode(error),
+        loaded: true,
+        saveState: 'error',
+      });
       return;
     }
     this.lastRevision = loaded.document?.revision ?? null;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace wendmoor::shell {
+namespace wendmoor::commands {
 
 // One thread that runs jobs one at a time, in the order they were pushed.
 // The bridge hands it every command message: parsing a save of a large
@@ -33,4 +33,4 @@ class CommandQueue {
   std::thread thread_;
 };
 
-}  // namespace wendmoor::shell
+}  // namespace wendmoor::commands

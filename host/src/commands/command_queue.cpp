@@ -1,8 +1,8 @@
-#include "shell/command_queue.h"
+#include "commands/command_queue.h"
 
 #include "diagnostics/crash_hook.h"
 
-namespace wendmoor::shell {
+namespace wendmoor::commands {
 
 CommandQueue::CommandQueue() : thread_([this] { run(); }) {}
 
@@ -42,4 +42,4 @@ void CommandQueue::run() {
   }
 }
 
-}  // namespace wendmoor::shell
+}  // namespace wendmoor::commands
