@@ -4,9 +4,9 @@
 
 #include "commands/dispatcher.h"
 #include "commands/url_policy.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "generated/build_settings.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "app/app.h"
 #include "data_files/data_files.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 using testing::error_of;

@@ -8,8 +8,8 @@
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "data_files/directory_selection.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 using testing::error_of;

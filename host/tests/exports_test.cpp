@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 using testing::error_of;

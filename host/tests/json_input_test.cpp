@@ -7,9 +7,9 @@
 #include "data_files/data_files.h"
 #include "data_files/directories.h"
 #include "diagnostics/json_file.h"
-#include "fake_platform.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

@@ -18,7 +18,8 @@ Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_
   const fs::path old_primary = old_folder / kPrimaryFileName;
   if (!can_inspect(old_primary)) return {};
   if (!read_revision(old_primary)) return {};
-  const FolderLock lock = FolderLock::acquire(old_folder);
+  const std::optional<FolderLock> lock =
+      TRY(lock_existing_folder(old_folder, "新位置已启用，但无法删除旧主数据文件"));
   std::error_code ec;
   fs::remove(old_primary, ec);
   if (ec) return fail(io_error("新位置已启用，但无法删除旧主数据文件", ec));

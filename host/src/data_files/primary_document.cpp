@@ -74,8 +74,7 @@ Result<void> replace_primary_document(App& app, const Json& document) {
 Result<void> delete_saved_data(App& app) {
   const fs::path folder = TRY(configured_directory(app));
   const fs::path primary = folder / kPrimaryFileName;
-  // A folder that does not exist has nothing to delete and needs no lock.
-  const FolderLock lock = FolderLock::acquire(folder);
+  const std::optional<FolderLock> lock = TRY(lock_existing_folder(folder, "无法删除主数据文件"));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(primary, ec))) {
     fs::remove(primary, ec);

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/user_dirs.h"
+#include "system/user_dirs.h"
 #include "diagnostics/crash_hook.h"
 
 namespace wendmoor::shell {
@@ -54,7 +54,10 @@ void Shell::quit_now() {
 }
 
 void Shell::begin_quit() {
-  if (quitting) return;
+  if (quitting) {
+    if (loop_ended) abandon_commands = true;
+    return;
+  }
   quitting = true;
   platform.close_dialogs();
   if (view == nullptr) {

@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "commands/dispatcher.h"
-#include "common/single_instance.h"
+#include "system/single_instance.h"
 #include "shell/command_queue.h"
 #include "shell/gtk_platform.h"
 
@@ -37,6 +37,7 @@ struct Shell {
   bool quitting = false;
   bool loop_ended = false;
   bool restart_requested = false;
+  bool abandon_commands = false;  // a quit request came while the last commands ran
   std::optional<InstanceClaim> instance;  // this process's hold on the profile
   // Last member: it finishes its jobs before the dispatcher and the app go.
   CommandQueue commands;
@@ -44,7 +45,8 @@ struct Shell {
   // Ends the main loop now.
   void quit_now();
   // Asks the interface to write its pending change, then ends the loop; a
-  // change made just before closing is on disk after the close.
+  // change made just before closing is on disk after the close. Asked again
+  // once the loop has ended, it stops waiting for the last commands.
   void begin_quit();
 };
 
