@@ -7,7 +7,9 @@
 
 #include "common/file_io.h"
 #include "app/app.h"
-#include "data_files/data_files.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/primary_document.h"
 #include "../tests/support/fake_platform.h"
 
 namespace {

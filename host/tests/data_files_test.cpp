@@ -2,7 +2,11 @@
 #include <sys/mount.h>
 
 #include "app/app.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/primary_document.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

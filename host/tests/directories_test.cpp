@@ -5,8 +5,10 @@
 
 #include "commands/dispatcher.h"
 #include "app/app.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/location.h"
 #include "data_files/directory_selection.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

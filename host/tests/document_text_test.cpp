@@ -5,7 +5,10 @@
 
 #include "app/app.h"
 #include "common/json.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/primary_document.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

@@ -4,8 +4,12 @@
 
 #include "commands/dispatcher.h"
 #include "app/app.h"
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
+#include "data_files/atomic_write.h"
+#include "data_files/documents.h"
+#include "data_files/exports.h"
+#include "data_files/file_names.h"
+#include "data_files/png_file.h"
+#include "data_files/selected_path.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

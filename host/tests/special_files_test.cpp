@@ -10,8 +10,11 @@
 #include <functional>
 #include <thread>
 
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
+#include "data_files/atomic_write.h"
+#include "data_files/exports.h"
+#include "data_files/location.h"
+#include "data_files/primary_document.h"
+#include "data_files/revision_reader.h"
 #include "store/store.h"
 #include "support/app_fixture.h"
 #include "support/run_program.h"

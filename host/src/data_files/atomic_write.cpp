@@ -1,7 +1,10 @@
+#include "data_files/atomic_write.h"
+
 #include <mutex>
 
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
 
 namespace wendmoor::data_files {
 namespace {

@@ -1,8 +1,16 @@
-#include "app/app.h"
 #include "data_files/directories.h"
 
+#include "app/app.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
+#include "data_files/location.h"
+#include "data_files/revision_reader.h"
+#include "data_files/selected_path.h"
+
 #include "common/try.h"
-#include "data_files/data_files.h"
 #include "data_files/directory_selection.h"
 
 namespace wendmoor::data_files {

@@ -1,6 +1,15 @@
+#include "data_files/primary_document.h"
+
 #include "app/app.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
+#include "data_files/location.h"
+#include "data_files/revision_reader.h"
 
 namespace wendmoor::data_files {
 
