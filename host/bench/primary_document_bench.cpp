@@ -7,8 +7,10 @@
 
 #include "common/file_io.h"
 #include "app/app.h"
-#include "data_files/data_files.h"
-#include "../tests/fake_platform.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/primary_document.h"
+#include "../tests/support/fake_platform.h"
 
 namespace {
 
@@ -151,10 +153,13 @@ void BM_LoadAnswerParsedAndDumped(benchmark::State& state) {
 void BM_RawWriteSyncReadBaseline(benchmark::State& state) {
   fs::path root = bench_root();
   const std::string bytes = make_document(static_cast<int>(state.range(0))).dump(2);
-  fs::create_directories(root);
-  const FolderLock lock = FolderLock::acquire(root);
+  auto lock = lock_folder(root);
+  if (!lock) {
+    state.SkipWithError("cannot lock the folder");
+    return;
+  }
   for (auto _ : state) {
-    if (!replace_file(lock, root / "raw.json", bytes, "raw.json.tmp")) state.SkipWithError("write failed");
+    if (!replace_file(*lock, root / "raw.json", bytes, "raw.json.tmp")) state.SkipWithError("write failed");
     auto back = read_file(root / "raw.json");
     benchmark::DoNotOptimize(back);
   }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/embedded_files.h"
-#include "common/user_dirs.h"
+#include "system/user_dirs.h"
 
 namespace wendmoor {
 namespace {

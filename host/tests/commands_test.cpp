@@ -4,16 +4,13 @@
 
 #include "commands/dispatcher.h"
 #include "commands/url_policy.h"
-#include "fake_platform.h"
+#include "support/app_fixture.h"
 #include "generated/build_settings.h"
-#include "temp_dir.h"
 
 namespace wendmoor {
 namespace {
 
 using commands::Dispatcher;
-using testing::FakePlatform;
-using testing::TempDir;
 
 struct Call {
   bool handled = false;
@@ -21,10 +18,7 @@ struct Call {
   Result<Json> outcome = nullptr;
 };
 
-struct Fixture {
-  TempDir temp;
-  FakePlatform platform{temp.path()};
-  App app{platform};
+struct Fixture : testing::AppFixture {
   int tasks = 0;
   Dispatcher dispatcher{app, [this](commands::Task task, commands::Reply reply) {
                           ++tasks;

@@ -9,11 +9,16 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
-#include "fake_platform.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/exports.h"
+#include "data_files/png_file.h"
+#include "data_files/primary_document.h"
+#include "data_files/revision_reader.h"
+#include "support/fake_platform.h"
 #include "store/store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include "app/app.h"
-#include "data_files/data_files.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/primary_document.h"
+#include "support/app_fixture.h"
+#include "support/mounts.h"
 
 namespace wendmoor {
 using testing::error_of;
@@ -14,25 +17,13 @@ namespace wendmoor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePlatform;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
 
-Json envelope(const char* revision) {
-  Json doc = {{"formatVersion", 1}, {"data", {{"appData", {{"events", Json::array()}}}}}};
-  if (revision != nullptr) doc["revision"] = revision;
-  return doc;
-}
-
-struct Fixture {
-  TempDir temp;
-  FakePlatform platform{temp.path()};
-  App app{platform};
-  fs::path data_folder() const { return temp.path() / "share" / "data"; }
-  fs::path primary() const { return data_folder() / "wendmoor-data.json"; }
-  fs::path location_file() const { return temp.path() / "config" / "storage-location.json"; }
-};
+using Fixture = testing::AppFixture;
+using testing::envelope;
+using testing::MountedFolder;
 
 TEST(DataFiles, FirstStartLoadsNothingAndCreatesNothing) {
   Fixture f;
@@ -234,23 +225,6 @@ TEST(DataFiles, AtomicWriteErrors) {
   EXPECT_TRUE(blocked.error().starts_with("无法创建数据目录: ")) << blocked.error();
 }
 
-// Mounting needs privileges; without them the case is skipped, not passed.
-class MountedFolder {
- public:
-  MountedFolder(const fs::path& where, const char* type, const char* options, unsigned long flags)
-      : where_(where) {
-    fs::create_directories(where_);
-    mounted_ = ::mount(type, where_.c_str(), type, flags, options) == 0;
-  }
-  ~MountedFolder() {
-    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  [[nodiscard]] bool mounted() const { return mounted_; }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-};
 
 TEST(DataFiles, FullDiskKeepsPreviousFile) {
   Fixture f;
@@ -273,15 +247,10 @@ TEST(DataFiles, ReadOnlyFolderKeepsPreviousFile) {
   Fixture f;
   const std::string previous = envelope("old").dump(2);
   spit(f.primary(), previous);
-  fs::path folder = f.data_folder();
-  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "cannot bind-mount here";
-  if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-    ::umount2(folder.c_str(), MNT_DETACH);
-    GTEST_SKIP() << "cannot remount read-only here";
-  }
+  MountedFolder read_only = MountedFolder::read_only(f.data_folder());
+  if (!read_only.mounted()) GTEST_SKIP() << "cannot remount the folder read-only here";
   auto saved = data_files::save_primary_document(f.app, envelope("new"), "old", false);
-  ::umount2(folder.c_str(), MNT_DETACH);
+  read_only.unmount();
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().starts_with("无法写入临时数据文件: ")) << saved.error();
   EXPECT_EQ(slurp(f.primary()), previous);

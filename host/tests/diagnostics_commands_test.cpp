@@ -7,9 +7,9 @@
 #include "app/app.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
 #include "generated/build_settings.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor::diagnostics {
 namespace {

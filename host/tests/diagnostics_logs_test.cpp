@@ -10,7 +10,7 @@
 #include "diagnostics/file_logger.h"
 #include "diagnostics/log_files.h"
 #include "diagnostics/log_line.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/events.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor::diagnostics {
 namespace {

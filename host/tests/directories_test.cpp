@@ -6,11 +6,13 @@
 #include "commands/dispatcher.h"
 #include "app/app.h"
 #include "common/error_texts.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/location.h"
 #include "data_files/directory_selection.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/app_fixture.h"
+#include "support/mounts.h"
 
 namespace wendmoor {
 using testing::error_of;
@@ -26,19 +28,9 @@ using testing::slurp;
 using testing::spit;
 using testing::TempDir;
 
-Json envelope(const char* revision) {
-  return {{"formatVersion", 1}, {"revision", revision}, {"data", {{"appData", {{"events", Json::array()}}}}}};
-}
+using testing::envelope;
 
-struct Fixture {
-  TempDir temp;
-  FakePlatform platform{temp.path()};
-  App app{platform};
-
-  fs::path default_folder() const { return temp.path() / "share" / "data"; }
-  fs::path location_file() const { return temp.path() / "config" / "storage-location.json"; }
-  static fs::path primary(const fs::path& folder) { return folder / "wendmoor-data.json"; }
-
+struct Fixture : testing::AppFixture {
   // The data folder in use, as the location file (or its absence) says.
   fs::path current_folder() { return *data_files::configured_directory(app); }
 
@@ -152,8 +144,8 @@ TEST(DirectoriesSelect, FailuresAuthorizeNothing) {
 
 TEST(DirectoriesMove, IntoAnEmptyFolder) {
   Fixture f;
-  spit(Fixture::primary(f.default_folder()), envelope("old").dump(2));
-  spit(f.default_folder() / "wendmoor-auto-backup-1700000000000.json", "{}");
+  spit(Fixture::primary(f.data_folder()), envelope("old").dump(2));
+  spit(f.data_folder() / "wendmoor-auto-backup-1700000000000.json", "{}");
   const fs::path target = f.temp.path() / "synced";
   fs::create_directories(target);
 
@@ -163,8 +155,8 @@ TEST(DirectoriesMove, IntoAnEmptyFolder) {
   EXPECT_EQ((*data_files::read_document(Fixture::primary(target)))["revision"], "moved");
   EXPECT_EQ(slurp(f.location_file()), Json(target.string()).dump());
   EXPECT_EQ(f.current_folder(), target);
-  EXPECT_FALSE(fs::exists(Fixture::primary(f.default_folder())));
-  EXPECT_TRUE(fs::exists(f.default_folder() / "wendmoor-auto-backup-1700000000000.json"))
+  EXPECT_FALSE(fs::exists(Fixture::primary(f.data_folder())));
+  EXPECT_TRUE(fs::exists(f.data_folder() / "wendmoor-auto-backup-1700000000000.json"))
       << "old backups stay where they were";
   EXPECT_EQ(error_of(data_files::move_data_directory(f.app, id, envelope("again"), false)),
             "DIRECTORY_SELECTION_INVALID");
@@ -172,7 +164,7 @@ TEST(DirectoriesMove, IntoAnEmptyFolder) {
 
 TEST(DirectoriesMove, IntoAFolderWithData) {
   Fixture f;
-  spit(Fixture::primary(f.default_folder()), envelope("old").dump(2));
+  spit(Fixture::primary(f.data_folder()), envelope("old").dump(2));
   const fs::path target = f.temp.path() / "synced";
   const std::string theirs = envelope("theirs").dump(2);
   spit(Fixture::primary(target), theirs);
@@ -183,7 +175,7 @@ TEST(DirectoriesMove, IntoAFolderWithData) {
     const std::uint64_t id = f.select(target);
     EXPECT_EQ(error_of(data_files::move_data_directory(f.app, id, envelope("mine"), false)), "TARGET_EXISTS");
     EXPECT_EQ(slurp(Fixture::primary(target)), theirs);
-    EXPECT_TRUE(fs::exists(Fixture::primary(f.default_folder())));
+    EXPECT_TRUE(fs::exists(Fixture::primary(f.data_folder())));
     EXPECT_FALSE(fs::exists(f.location_file()));
     EXPECT_EQ(error_of(data_files::cancel_data_directory_selection(f.app, id)), "DIRECTORY_SELECTION_INVALID")
         << "a refused move still used up its number";
@@ -196,7 +188,7 @@ TEST(DirectoriesMove, IntoAFolderWithData) {
     EXPECT_EQ(slurp(target / "wendmoor-auto-backup-1800000000000.json"), theirs)
         << "the replaced file is kept as a safety backup in the target folder";
     EXPECT_EQ(f.current_folder(), target);
-    EXPECT_FALSE(fs::exists(Fixture::primary(f.default_folder())));
+    EXPECT_FALSE(fs::exists(Fixture::primary(f.data_folder())));
   }
 }
 
@@ -242,7 +234,7 @@ TEST(DirectoriesMove, SameFolderUnderAnyNameKeepsThePrimaryFile) {
 
 TEST(DirectoriesMove, FolderWithInvalidUtf8NameIsRefusedBeforeSwitching) {
   Fixture f;
-  spit(Fixture::primary(f.default_folder()), envelope("old").dump(2));
+  spit(Fixture::primary(f.data_folder()), envelope("old").dump(2));
   const fs::path target = f.temp.path() / "caf\xE9";
   fs::create_directories(target);
   const std::uint64_t id = f.select(target);
@@ -250,26 +242,22 @@ TEST(DirectoriesMove, FolderWithInvalidUtf8NameIsRefusedBeforeSwitching) {
   auto outcome = data_files::move_data_directory(f.app, id, envelope("new"), false);
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().starts_with("无法生成数据目录配置: ")) << outcome.error();
-  EXPECT_EQ(f.current_folder(), f.default_folder());
-  EXPECT_TRUE(fs::exists(Fixture::primary(f.default_folder()))) << "the old folder stays in use, untouched";
+  EXPECT_EQ(f.current_folder(), f.data_folder());
+  EXPECT_TRUE(fs::exists(Fixture::primary(f.data_folder()))) << "the old folder stays in use, untouched";
 }
 
 TEST(DirectoriesMove, OldPrimaryThatCannotBeDeleted) {
   Fixture f;
   const std::string old = envelope("old").dump(2);
-  spit(Fixture::primary(f.default_folder()), old);
-  const fs::path folder = f.default_folder();
-  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "cannot bind-mount here";
-  if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-    ::umount2(folder.c_str(), MNT_DETACH);
-    GTEST_SKIP() << "cannot remount read-only here";
-  }
+  spit(Fixture::primary(f.data_folder()), old);
+  const fs::path folder = f.data_folder();
+  testing::MountedFolder read_only = testing::MountedFolder::read_only(folder);
+  if (!read_only.mounted()) GTEST_SKIP() << "cannot remount the folder read-only here";
   const fs::path target = f.temp.path() / "synced";
   fs::create_directories(target);
   const std::uint64_t id = f.select(target);
   auto outcome = data_files::move_data_directory(f.app, id, envelope("new"), false);
-  ::umount2(folder.c_str(), MNT_DETACH);
+  read_only.unmount();
 
   ASSERT_FALSE(outcome);
   EXPECT_TRUE(outcome.error().starts_with("新位置已启用，但无法删除旧主数据文件: ")) << outcome.error();
@@ -282,7 +270,7 @@ TEST(DirectoriesMove, OldPrimaryThatCannotBeDeleted) {
 TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
   Fixture f;
   const std::string old = envelope("old").dump(2);
-  spit(Fixture::primary(f.default_folder()), old);
+  spit(Fixture::primary(f.data_folder()), old);
 
   const fs::path empty = f.temp.path() / "empty";
   fs::create_directories(empty);
@@ -298,8 +286,8 @@ TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
   auto refused = data_files::use_existing_directory(f.app, id);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().starts_with("数据文件不是有效的 JSON: ")) << refused.error();
-  EXPECT_EQ(f.current_folder(), f.default_folder());
-  EXPECT_EQ(slurp(Fixture::primary(f.default_folder())), old);
+  EXPECT_EQ(f.current_folder(), f.data_folder());
+  EXPECT_EQ(slurp(Fixture::primary(f.data_folder())), old);
 
   const fs::path theirs = f.temp.path() / "theirs";
   const std::string their_data = envelope("theirs").dump();
@@ -308,7 +296,7 @@ TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
   ASSERT_TRUE(data_files::use_existing_directory(f.app, id));
   EXPECT_EQ(f.current_folder(), theirs);
   EXPECT_EQ(slurp(Fixture::primary(theirs)), their_data) << "adopted data is not rewritten";
-  EXPECT_FALSE(fs::exists(Fixture::primary(f.default_folder())));
+  EXPECT_FALSE(fs::exists(Fixture::primary(f.data_folder())));
   EXPECT_EQ(error_of(data_files::use_existing_directory(f.app, id)), "DIRECTORY_SELECTION_INVALID");
 }
 
@@ -317,20 +305,20 @@ TEST(DirectoriesUseExisting, AdoptsTheFolderOnlyWithReadableData) {
 TEST(DirectoriesUseExisting, OldPrimaryIsBackedUpBeforeItIsRemoved) {
   Fixture f;
   const std::string mine = envelope("mine").dump(2);
-  spit(Fixture::primary(f.default_folder()), mine);
-  for (int stamp : {1, 2, 3}) spit(f.default_folder() / ("wendmoor-auto-backup-170000000000" + std::to_string(stamp) + ".json"), "{}");
+  spit(Fixture::primary(f.data_folder()), mine);
+  for (int stamp : {1, 2, 3}) spit(f.data_folder() / ("wendmoor-auto-backup-170000000000" + std::to_string(stamp) + ".json"), "{}");
   f.platform.fixed_now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1800000000000));
   const fs::path theirs = f.temp.path() / "theirs";
   spit(Fixture::primary(theirs), envelope("theirs").dump());
 
   ASSERT_TRUE(data_files::use_existing_directory(f.app, f.select(theirs)));
   EXPECT_EQ(f.current_folder(), theirs);
-  EXPECT_FALSE(fs::exists(Fixture::primary(f.default_folder())));
-  EXPECT_EQ(slurp(f.default_folder() / "wendmoor-auto-backup-1800000000000.json"), mine);
-  auto backups = data_files::backup_files(f.default_folder());
+  EXPECT_FALSE(fs::exists(Fixture::primary(f.data_folder())));
+  EXPECT_EQ(slurp(f.data_folder() / "wendmoor-auto-backup-1800000000000.json"), mine);
+  auto backups = data_files::backup_files(f.data_folder());
   ASSERT_TRUE(backups);
   EXPECT_EQ(backups->size(), 3u);
-  EXPECT_FALSE(fs::exists(f.default_folder() / "wendmoor-auto-backup-1700000000001.json")) << "the oldest was pruned";
+  EXPECT_FALSE(fs::exists(f.data_folder() / "wendmoor-auto-backup-1700000000001.json")) << "the oldest was pruned";
   EXPECT_TRUE(data_files::backup_files(theirs)->empty()) << "nothing is backed up in the adopted folder";
 }
 
@@ -338,18 +326,18 @@ TEST(DirectoriesUseExisting, OldPrimaryIsBackedUpBeforeItIsRemoved) {
 TEST(DirectoriesUseExisting, NoSwitchWithoutTheBackup) {
   Fixture f;
   const std::string mine = envelope("mine").dump(2);
-  spit(Fixture::primary(f.default_folder()), mine);
+  spit(Fixture::primary(f.data_folder()), mine);
   // A folder where the backup name is taken by a folder: the copy fails.
   f.platform.fixed_now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1800000000000));
-  fs::create_directories(f.default_folder() / "wendmoor-auto-backup-1800000000000.json" / "blocker");
+  fs::create_directories(f.data_folder() / "wendmoor-auto-backup-1800000000000.json" / "blocker");
   const fs::path theirs = f.temp.path() / "theirs";
   spit(Fixture::primary(theirs), envelope("theirs").dump());
 
   auto refused = data_files::use_existing_directory(f.app, f.select(theirs));
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().starts_with("无法创建安全备份")) << refused.error();
-  EXPECT_EQ(f.current_folder(), f.default_folder());
-  EXPECT_EQ(slurp(Fixture::primary(f.default_folder())), mine);
+  EXPECT_EQ(f.current_folder(), f.data_folder());
+  EXPECT_EQ(slurp(Fixture::primary(f.data_folder())), mine);
   EXPECT_FALSE(fs::exists(f.location_file()));
 }
 
@@ -360,7 +348,7 @@ TEST(DirectoriesUseExisting, UnreadableOldPrimaryIsKept) {
     SCOPED_TRACE(adopt ? "adopt" : "move");
     Fixture f;
     const std::string broken = "{\"formatVersion\": 1, \"data\": ";
-    spit(Fixture::primary(f.default_folder()), broken);
+    spit(Fixture::primary(f.data_folder()), broken);
     const fs::path other = f.temp.path() / "other";
     if (adopt) spit(Fixture::primary(other), envelope("theirs").dump());
     else fs::create_directories(other);
@@ -369,7 +357,7 @@ TEST(DirectoriesUseExisting, UnreadableOldPrimaryIsKept) {
                           : data_files::move_data_directory(f.app, id, envelope("mine"), false);
     ASSERT_TRUE(switched) << error_of(switched);
     EXPECT_EQ(f.current_folder(), other);
-    EXPECT_EQ(slurp(Fixture::primary(f.default_folder())), broken);
+    EXPECT_EQ(slurp(Fixture::primary(f.data_folder())), broken);
   }
 }
 

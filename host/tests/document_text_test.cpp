@@ -5,26 +5,21 @@
 
 #include "app/app.h"
 #include "common/json.h"
-#include "data_files/data_files.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "data_files/atomic_write.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/primary_document.h"
+#include "support/app_fixture.h"
 
 namespace wendmoor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePlatform;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
 
-struct Fixture {
-  TempDir temp;
-  FakePlatform platform{temp.path()};
-  App app{platform};
-  fs::path data_folder() const { return temp.path() / "share" / "data"; }
-  fs::path primary() const { return data_folder() / "wendmoor-data.json"; }
-};
+using Fixture = testing::AppFixture;
 
 // What the writer makes of a text, through the library.
 std::string written_by_library(std::string_view text) { return *pretty_json(*parse_json(text)); }

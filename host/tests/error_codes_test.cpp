@@ -8,10 +8,12 @@
 #include "commands/wire.h"
 #include "common/error_texts.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "data_files/directory_selection.h"
+#include "data_files/file_names.h"
+#include "data_files/primary_document.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

@@ -4,10 +4,13 @@
 
 #include "commands/dispatcher.h"
 #include "app/app.h"
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "data_files/atomic_write.h"
+#include "data_files/documents.h"
+#include "data_files/exports.h"
+#include "data_files/file_names.h"
+#include "data_files/png_file.h"
+#include "data_files/selected_path.h"
+#include "support/app_fixture.h"
 
 namespace wendmoor {
 using testing::error_of;
@@ -17,15 +20,10 @@ namespace wendmoor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePlatform;
 using testing::slurp;
 using testing::spit;
-using testing::TempDir;
 
-struct Fixture {
-  TempDir temp;
-  FakePlatform platform{temp.path()};
-  App app{platform};
+struct Fixture : testing::AppFixture {
   int tasks = 0;
   commands::Dispatcher dispatcher{app, [this](commands::Task task, commands::Reply reply) {
                                     ++tasks;

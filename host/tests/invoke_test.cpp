@@ -7,8 +7,8 @@
 
 #include "commands/dispatcher.h"
 #include "generated/build_settings.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

@@ -4,12 +4,14 @@
 #include "commands/dispatcher.h"
 #include "app/app.h"
 #include "common/json.h"
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
+#include "data_files/exports.h"
+#include "data_files/location.h"
+#include "data_files/primary_document.h"
+#include "data_files/revision_reader.h"
 #include "diagnostics/json_file.h"
-#include "fake_platform.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

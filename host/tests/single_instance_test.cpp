@@ -2,8 +2,8 @@
 
 #include <future>
 
-#include "common/single_instance.h"
-#include "temp_dir.h"
+#include "system/single_instance.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {

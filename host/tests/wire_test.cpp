@@ -7,8 +7,8 @@
 #include "commands/dispatcher.h"
 #include "commands/wire.h"
 #include "common/error_texts.h"
-#include "fake_platform.h"
-#include "temp_dir.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace wendmoor {
 namespace {
@@ -236,7 +236,7 @@ TEST(Wire, TheCommandThreadKeepsTheOrderAndFinishesItsJobs) {
   {
     commands::CommandQueue queue;
     for (int i = 0; i < 100; ++i) queue.push([&ran, i] { ran.push_back(i); });
-    queue.finish();
+    queue.close({});
     queue.push([&ran] { ran.push_back(-1); });
   }
   std::vector<int> expected(100);

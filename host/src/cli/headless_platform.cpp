@@ -1,6 +1,6 @@
 #include "cli/headless_platform.h"
 
-#include "common/user_dirs.h"
+#include "system/user_dirs.h"
 
 namespace wendmoor::cli {
 

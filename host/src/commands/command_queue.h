@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,16 +21,29 @@ class CommandQueue {
   CommandQueue& operator=(const CommandQueue&) = delete;
 
   void push(std::function<void()> job);
-  // Runs every job pushed so far, then ends the thread; later pushes are dropped.
-  void finish();
+
+  // Later pushes are dropped; the thread runs the jobs pushed so far, then
+  // ends and calls `on_drained` (from its own thread).
+  void close(std::function<void()> on_drained);
+  // Whether the thread has run its last job.
+  [[nodiscard]] bool drained();
+  // Joins the thread once drained; otherwise leaves it behind, so a job
+  // stuck in a system call cannot keep the process from ending.
+  void release();
 
  private:
-  void run();
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool closed = false;
+    bool drained = false;
+    std::function<void()> on_drained;
+  };
+  // Shared with the thread, which may outlive the queue when it is left behind.
+  static void run(const std::shared_ptr<State>& state);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool finishing_ = false;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread thread_;
 };
 

@@ -13,8 +13,6 @@ std::span<const std::string_view> allowed_commands() {
   return names;
 }
 
-bool is_allowed(std::string_view name) { return find_command(name) != nullptr; }
-
 const Command* find_command(std::string_view name) {
   for (const Command& row : command_table())
     if (row.name == name) return &row;

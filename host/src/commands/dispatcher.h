@@ -36,7 +36,6 @@ struct Executor {
 
 // The permission set of the main window: the names of the table's rows.
 [[nodiscard]] std::span<const std::string_view> allowed_commands();
-[[nodiscard]] bool is_allowed(std::string_view name);
 
 // The row for a name, matched byte for byte; null when there is none.
 [[nodiscard]] const Command* find_command(std::string_view name);

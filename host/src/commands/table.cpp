@@ -2,8 +2,10 @@
 
 #include "commands/command.h"
 #include "commands/url_policy.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
+#include "data_files/exports.h"
+#include "data_files/png_file.h"
+#include "data_files/primary_document.h"
 #include "diagnostics/events.h"
 #include "diagnostics/report.h"
 #include "generated/build_settings.h"

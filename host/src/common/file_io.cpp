@@ -43,9 +43,62 @@ void sync_directory(const std::filesystem::path& folder) {
   if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
+// Opens without waiting for a partner (a named pipe's open blocks until the
+// other end appears) and keeps only regular files. The file's own descriptor
+// is checked, so nothing can be swapped in between. Async-signal-safe.
+// The descriptor, or -errno / -kNotRegular.
+constexpr int kNotRegular = 1 << 20;
+
+int open_regular(const char* path, int flags, mode_t mode = 0) noexcept {
+  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    const int error = errno;
+    // A folder, a link refused by O_NOFOLLOW, a socket: say what is wrong.
+    struct stat info {};
+    if ((error == EISDIR || error == ELOOP || error == ENXIO || error == EOPNOTSUPP) && ::lstat(path, &info) == 0 &&
+        !S_ISREG(info.st_mode))
+      return -kNotRegular;
+    return -error;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return -error;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -kNotRegular;
+  }
+  return fd;
+}
+
+std::error_code open_error(int negative) {
+  if (negative == -kNotRegular) return make_error_code(FileError::NotRegularFile);
+  return {-negative, std::system_category()};
+}
+
+class FileErrorCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "file"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileError>(value)) {
+      case FileError::NotRegularFile: return "not a regular file";
+    }
+    return "unknown file error";
+  }
+};
+
 }  // namespace
 
+const std::error_category& file_error_category() {
+  static const FileErrorCategory category;
+  return category;
+}
+
 std::string os_error_text(const std::error_code& cause) {
+  if (cause.category() != std::system_category() && cause.category() != std::generic_category())
+    return cause.message();
   return cause.message() + " (os error " + std::to_string(cause.value()) + ")";
 }
 
@@ -57,14 +110,13 @@ std::string with_cause(std::string_view context, const std::error_code& cause) {
 }
 
 std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::unexpected(last_os_error());
+  Fd file{open_regular(path.c_str(), O_RDONLY)};
+  if (file.fd < 0) return std::unexpected(open_error(file.fd));
   std::string out;
   // One allocation of the right size: growing a large buffer step by step
   // costs more in fresh pages and copies than the read itself.
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    out.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(file.fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, buffer, sizeof buffer);
@@ -79,28 +131,32 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
 }
 
 int append_to_file(const char* path, const char* bytes, std::size_t length) noexcept {
-  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  int fd = open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (fd == -kNotRegular) return EINVAL;
+  if (fd < 0) return -fd;
   int error = write_all(fd, bytes, length);
   ::close(fd);
   return error;
 }
 
 std::error_code empty_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return last_os_error();
-  ::close(fd);
+  // Checked before truncating: O_TRUNC has its effect at the open.
+  Fd file{open_regular(path.c_str(), O_WRONLY)};
+  if (file.fd < 0) return open_error(file.fd);
+  if (::ftruncate(file.fd, 0) != 0) return last_os_error();
   return {};
 }
 
-FolderLock FolderLock::acquire(const std::filesystem::path& folder) {
+std::expected<FolderLock, std::error_code> FolderLock::acquire(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kLockFileName;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return FolderLock(-1);
+  // Never through a link: the lock must be this folder's own file.
+  int fd = open_regular(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0666);
+  if (fd < 0) return std::unexpected(open_error(fd));
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
+    const std::error_code error = last_os_error();
     ::close(fd);
-    return FolderLock(-1);
+    return std::unexpected(error);
   }
   return FolderLock(fd);
 }
@@ -116,11 +172,13 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-std::expected<FolderLock, std::error_code> lock_folder(const std::filesystem::path& folder) {
+std::expected<FolderLock, WriteError> lock_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return std::unexpected(ec);
-  return FolderLock::acquire(folder);
+  if (ec) return std::unexpected(WriteError{WriteStep::CreateFolder, ec});
+  auto lock = FolderLock::acquire(folder);
+  if (!lock) return std::unexpected(WriteError{WriteStep::Lock, lock.error()});
+  return std::move(*lock);
 }
 
 std::expected<void, WriteError> replace_file(const FolderLock&, const std::filesystem::path& target,

@@ -16,18 +16,29 @@ namespace wendmoor {
 
 [[nodiscard]] inline std::error_code last_os_error() { return {errno, std::system_category()}; }
 
-// "No such file or directory (os error 2)": the description and the number.
+// What stands at a name the host opens but is not a regular file: a named
+// pipe or a device would block the open or the read, a folder or a link
+// planted at a lock's name would let the lock lapse.
+enum class FileError { NotRegularFile = 1 };
+[[nodiscard]] const std::error_category& file_error_category();
+[[nodiscard]] inline std::error_code make_error_code(FileError e) { return {static_cast<int>(e), file_error_category()}; }
+
+// "No such file or directory (os error 2)": the description and, for the
+// operating system's own errors, the number.
 [[nodiscard]] std::string os_error_text(const std::error_code& cause);
 // "context: " + os_error_text(cause).
 [[nodiscard]] std::string with_cause(std::string_view context, const std::error_code& cause);
 
+// Reads a whole regular file (through links); anything else is refused
+// without blocking.
 [[nodiscard]] std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path);
 
-// Appends to `path` (created when missing). Async-signal-safe: the crash hook
-// uses it. Returns 0 or errno.
+// Appends to `path` (created when missing); anything but a regular file is
+// refused without blocking. Async-signal-safe: the crash hook uses it.
+// Returns 0 or errno.
 int append_to_file(const char* path, const char* bytes, std::size_t length) noexcept;
 
-// Empties an existing file in place.
+// Empties an existing regular file in place.
 [[nodiscard]] std::error_code empty_file(const std::filesystem::path& path);
 
 // An advisory lock on a lock file in a folder, held by this process (and
@@ -35,10 +46,10 @@ int append_to_file(const char* path, const char* bytes, std::size_t length) noex
 // folder's lock, in this process or another.
 class FolderLock {
  public:
-  // Waits for the lock. A folder where the lock file cannot be opened is not
-  // writable either: the lock is then not held and the write that follows
-  // fails with its own error.
-  [[nodiscard]] static FolderLock acquire(const std::filesystem::path& folder);
+  // Waits for the lock. Fails when the lock file cannot be created or opened,
+  // and when what stands at its name is not a regular file (a folder, a link,
+  // a named pipe): a writer never goes on without the lock.
+  [[nodiscard]] static std::expected<FolderLock, std::error_code> acquire(const std::filesystem::path& folder);
 
   // For folders the user picked (exports), which get no lock file of ours:
   // writes there take turns within this process only.
@@ -64,6 +75,7 @@ inline constexpr std::string_view kLockFileName = ".wendmoor.lock";
 // Where an atomic replacement failed.
 enum class WriteStep {
   CreateFolder,    // the target's folder and its missing ancestors
+  Lock,            // opening and locking the folder's lock file
   OpenTemporary,   // creating the temporary file
   WriteTemporary,  // writing and flushing it
   Replace,         // renaming it over the target
@@ -83,8 +95,8 @@ struct WriteError {
 [[nodiscard]] std::expected<void, WriteError> replace_file(const FolderLock& lock, const std::filesystem::path& target,
                                                            std::string_view bytes, std::string_view temporary_name);
 
-// Creates the folder and its missing ancestors, then takes its lock.
-[[nodiscard]] std::expected<FolderLock, std::error_code> lock_folder(
-    const std::filesystem::path& folder);
+// Creates the folder and its missing ancestors (CreateFolder), then takes its
+// lock (Lock).
+[[nodiscard]] std::expected<FolderLock, WriteError> lock_folder(const std::filesystem::path& folder);
 
 }  // namespace wendmoor

@@ -1,8 +1,11 @@
+#include "data_files/atomic_write.h"
+
 #include <mutex>
 
 #include "common/error_texts.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
 
 namespace wendmoor::data_files {
 namespace {
@@ -20,11 +23,17 @@ std::function<void(const fs::path&)>& after_write_hook() {
 std::string_view step_context(WriteStep step) {
   switch (step) {
     case WriteStep::CreateFolder: return errors::kDataFolderNotCreated;
+    case WriteStep::Lock:
     case WriteStep::OpenTemporary:
     case WriteStep::WriteTemporary: return errors::kTemporaryNotWritten;
     case WriteStep::Replace: return errors::kPrimaryNotReplaced;
   }
   return errors::kTemporaryNotWritten;
+}
+
+// The lock file is named: whatever stands there is the user's to remove.
+std::string lock_failure(std::string_view context, const fs::path& folder, const std::error_code& cause) {
+  return io_error(context, path_text(folder / kLockFileName) + ": " + os_error_text(cause));
 }
 
 }  // namespace
@@ -36,8 +45,17 @@ void set_after_write_hook(std::function<void(const fs::path&)> hook) {
 
 Result<FolderLock> lock_data_folder(const fs::path& folder) {
   auto lock = lock_folder(folder);
-  if (!lock) return fail(io_error(step_context(WriteStep::CreateFolder), lock.error()));
-  return std::move(*lock);
+  if (lock) return std::move(*lock);
+  const auto [step, cause] = lock.error();
+  if (step == WriteStep::Lock) return fail(lock_failure(step_context(step), folder, cause));
+  return fail(io_error(step_context(step), cause));
+}
+
+Result<std::optional<FolderLock>> lock_existing_folder(const fs::path& folder, std::string_view context) {
+  auto lock = FolderLock::acquire(folder);
+  if (lock) return std::optional<FolderLock>(std::move(*lock));
+  if (lock.error() == std::errc::no_such_file_or_directory) return std::optional<FolderLock>();
+  return fail(lock_failure(context, folder, lock.error()));
 }
 
 Result<void> atomic_write(const fs::path& target, std::string_view bytes) {

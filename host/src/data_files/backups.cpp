@@ -1,10 +1,13 @@
+#include "data_files/backups.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include "app/app.h"
 #include "common/error_texts.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
 
 namespace wendmoor::data_files {
 

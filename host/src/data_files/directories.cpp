@@ -1,9 +1,17 @@
-#include "app/app.h"
-#include "common/error_texts.h"
 #include "data_files/directories.h"
 
+#include "app/app.h"
+#include "common/error_texts.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
+#include "data_files/location.h"
+#include "data_files/revision_reader.h"
+#include "data_files/selected_path.h"
+
 #include "common/try.h"
-#include "data_files/data_files.h"
 #include "data_files/directory_selection.h"
 
 namespace wendmoor::data_files {
@@ -19,7 +27,8 @@ Result<void> remove_old_primary(const fs::path& old_folder, const fs::path& new_
   const fs::path old_primary = old_folder / kPrimaryFileName;
   if (!can_inspect(old_primary)) return {};
   if (!read_revision(old_primary)) return {};
-  const FolderLock lock = FolderLock::acquire(old_folder);
+  const std::optional<FolderLock> lock =
+      TRY(lock_existing_folder(old_folder, "新位置已启用，但无法删除旧主数据文件"));
   std::error_code ec;
   fs::remove(old_primary, ec);
   if (ec) return fail(io_error(errors::kOldPrimaryKept, ec));

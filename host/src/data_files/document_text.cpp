@@ -1,7 +1,9 @@
+#include "data_files/document_text.h"
+
 #include <charconv>
 #include <cstdint>
 
-#include "data_files/data_files.h"
+#include "data_files/documents.h"
 #include "data_files/revision_scan.h"
 
 namespace wendmoor::data_files {

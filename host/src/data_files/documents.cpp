@@ -1,7 +1,12 @@
+#include "data_files/documents.h"
+
 #include "common/error_texts.h"
 #include "common/file_io.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/document_text.h"
+#include "data_files/errors.h"
+#include "data_files/revision_reader.h"
 
 namespace wendmoor::data_files {
 namespace {

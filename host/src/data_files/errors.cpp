@@ -1,4 +1,7 @@
-#include "data_files/data_files.h"
+#include "data_files/errors.h"
+
+#include "common/file_io.h"
+#include "common/utf8.h"
 
 namespace wendmoor::data_files {
 

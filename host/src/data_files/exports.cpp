@@ -1,7 +1,9 @@
+#include "data_files/exports.h"
+
 #include "app/app.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
+#include "data_files/documents.h"
+#include "data_files/selected_path.h"
 
 namespace wendmoor::data_files {
 namespace {

@@ -1,8 +1,12 @@
+#include "data_files/location.h"
+
 #include "common/error_texts.h"
 #include "app/app.h"
 #include "common/file_io.h"
+#include "common/json.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
 
 namespace wendmoor::data_files {
 

@@ -1,9 +1,12 @@
+#include "data_files/png_file.h"
+
 #include "common/error_texts.h"
 #include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
-#include "data_files/directories.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
+#include "data_files/selected_path.h"
 
 namespace wendmoor::data_files {
 

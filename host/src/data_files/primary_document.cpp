@@ -1,7 +1,16 @@
+#include "data_files/primary_document.h"
+
 #include "common/error_texts.h"
 #include "app/app.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/backups.h"
+#include "data_files/document_text.h"
+#include "data_files/documents.h"
+#include "data_files/errors.h"
+#include "data_files/file_names.h"
+#include "data_files/location.h"
+#include "data_files/revision_reader.h"
 
 namespace wendmoor::data_files {
 
@@ -73,8 +82,7 @@ Result<void> replace_primary_document(App& app, const Json& document) {
 Result<void> delete_saved_data(App& app) {
   const fs::path folder = TRY(configured_directory(app));
   const fs::path primary = folder / kPrimaryFileName;
-  // A folder that does not exist has nothing to delete and needs no lock.
-  const FolderLock lock = FolderLock::acquire(folder);
+  const std::optional<FolderLock> lock = TRY(lock_existing_folder(folder, "无法删除主数据文件"));
   std::error_code ec;
   if (fs::exists(fs::symlink_status(primary, ec))) {
     fs::remove(primary, ec);

@@ -1,6 +1,9 @@
+#include "data_files/revision_reader.h"
+
 #include "common/error_texts.h"
 #include "common/file_io.h"
-#include "data_files/data_files.h"
+#include "common/json.h"
+#include "data_files/errors.h"
 #include "data_files/revision_scan.h"
 
 namespace wendmoor::data_files {

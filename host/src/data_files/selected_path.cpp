@@ -1,10 +1,12 @@
+#include "data_files/selected_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 #include "common/error_texts.h"
-#include "data_files/data_files.h"
 #include "data_files/directories.h"
+#include "data_files/errors.h"
 
 namespace wendmoor::data_files {
 namespace {

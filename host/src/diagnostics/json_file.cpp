@@ -23,7 +23,10 @@ Result<void> atomic_json_value(const std::filesystem::path& path, const OrderedJ
     return fail(std::string("serialize diagnostics state: ") + error.what());
   }
   auto lock = lock_folder(path.has_parent_path() ? path.parent_path() : ".");
-  if (!lock) return fail(with_cause("create diagnostics directory", lock.error()));
+  if (!lock) {
+    const bool creating = lock.error().step == WriteStep::CreateFolder;
+    return fail(with_cause(creating ? "create diagnostics directory" : "lock diagnostics directory", lock.error().cause));
+  }
 
   std::filesystem::path temporary = path.filename();
   temporary.replace_extension("tmp");

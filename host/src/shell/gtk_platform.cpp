@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include "common/user_dirs.h"
+#include "system/user_dirs.h"
 
 namespace wendmoor::shell {
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/user_dirs.h"
+#include "system/user_dirs.h"
 #include "diagnostics/crash_hook.h"
 #include "shell/session.h"
 
@@ -56,6 +56,12 @@ void Shell::quit_now() {
 
 void Shell::begin_quit(QuitFrom from) {
   if (quitting) {
+    // After the loop only commands already queued are left (the last save
+    // has been answered): asked again, stop waiting for one that is stuck.
+    if (loop_ended) {
+      abandon_commands = true;
+      return;
+    }
     // Not silent, and not cut short: a write the user was told about finishes
     // first. SIGKILL remains the way to stop at once.
     std::cerr << "wendmoor: still saving your changes before quitting" << std::endl;

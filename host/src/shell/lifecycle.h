@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/single_instance.h"
+#include "system/single_instance.h"
 #include "shell/shell_state.h"
 
 // How the window process begins and ends: the profile claim, quit signals,

@@ -36,14 +36,24 @@ bool start_app_state(Shell& shell) {
   return true;
 }
 
-// Runs the loop; a write in progress completes before the process exits or
-// is replaced, and the loop's final exit event marks the run clean.
+// The commands already handed over run to their end, so a write in progress
+// completes before the process exits or is replaced. The loop keeps turning
+// meanwhile: their answers reach the page, and a further quit request is
+// heard, which gives up on a command stuck in a system call.
+void finish_commands(Shell& shell) {
+  shell.commands.close([] { g_main_context_wakeup(nullptr); });
+  while (!shell.commands.drained() && !shell.abandon_commands) g_main_context_iteration(nullptr, TRUE);
+  if (!shell.commands.drained()) std::cerr << "wendmoor: quitting while a command still runs" << std::endl;
+  shell.commands.release();
+}
+
+// Runs the loop; the loop's final exit event marks the run clean.
 void run_loop(Shell& shell) {
   webkit_web_view_load_uri(shell.view, kStartPage);
   gtk_widget_show_all(shell.window);
   join_session(&shell);
   gtk_main();
-  shell.commands.finish();
+  finish_commands(shell);
   diagnostics::mark_clean_exit(*shell.app);
 }
 
@@ -75,6 +85,8 @@ int run(int argc, char** argv) {
   if (shell->session != nullptr) g_object_unref(shell->session);
   g_object_unref(content);
   g_object_unref(context);
+  // A command left running still refers to the app: it stays until the end.
+  if (!shell->commands.drained()) (void)shell.release();
   if (restart) restart_process(argv);
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "commands/command_queue.h"
 #include "commands/dispatcher.h"
 #include "commands/wire.h"
-#include "common/single_instance.h"
+#include "system/single_instance.h"
 #include "shell/gtk_platform.h"
 
 namespace wendmoor::shell {
@@ -41,6 +41,7 @@ struct Shell {
   bool quitting = false;
   bool loop_ended = false;
   bool restart_requested = false;
+  bool abandon_commands = false;  // a quit request came while the last commands ran
   std::optional<InstanceClaim> instance;  // this process's hold on the profile
   GtkApplication* session = nullptr;      // the desktop session's view of us, once registered
   int session_holds = 0;                  // reasons the session's end must wait
@@ -52,7 +53,8 @@ struct Shell {
   // Ends the main loop now.
   void quit_now();
   // Asks the interface to write its pending change, then ends the loop; a
-  // change made just before closing is on disk after the close.
+  // change made just before closing is on disk after the close. Asked again
+  // once the loop has ended, it stops waiting for the last commands.
   void begin_quit(QuitFrom from);
 };
 

@@ -3,7 +3,8 @@
 #include "app/app.h"
 #include "common/file_io.h"
 #include "common/try.h"
-#include "data_files/data_files.h"
+#include "data_files/atomic_write.h"
+#include "data_files/errors.h"
 
 namespace wendmoor::store {
 

@@ -34,6 +34,8 @@ inline ProgramRun run_program(const std::vector<std::string>& args, const std::f
 
   pid_t child = ::fork();
   if (child == 0) {
+    // A run that hangs ends by this signal instead of holding the suite.
+    ::alarm(120);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::execve(argv[0], argv.data(), envp.data());

@@ -1,4 +1,5 @@
-#include "common/user_dirs.h"
+// The XDG folders and the POSIX locale variables.
+#include "system/user_dirs.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -37,15 +38,6 @@ Result<std::filesystem::path> user_data_dir() {
 
 Result<std::filesystem::path> user_log_dir() {
   return TRY(base_dir("XDG_STATE_HOME", ".local/state")) / build::kAppId / "logs";
-}
-
-std::optional<std::string> normalize_locale(std::string value) {
-  if (auto at = value.find('@'); at != std::string::npos) value.erase(at);
-  if (auto dot = value.find('.'); dot != std::string::npos) value.erase(dot);
-  if (value.empty() || value == "C" || value == "POSIX") return std::nullopt;
-  for (char& c : value)
-    if (c == '_') c = '-';
-  return value;
 }
 
 std::optional<std::string> environment_locale() {

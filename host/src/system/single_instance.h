@@ -8,10 +8,11 @@
 namespace wendmoor {
 
 // One desktop window per profile. The first start claims a name derived from
-// the profile's configuration folder (an abstract local socket, so nothing is
-// left behind by a crash); a later start with the same folder asks the first
-// one to come to the front and ends. Starts with other folders (test runs,
-// other users) never meet.
+// the profile's configuration folder; a later start with the same folder asks
+// the first one to come to the front and ends. Starts with other folders
+// (test runs, other users) never meet. Each system's backend is in
+// system/<system>/: on Linux the name is an abstract local socket, so nothing
+// is left behind by a crash.
 class InstanceClaim {
  public:
   struct Forwarded {};  // another process holds the profile and was asked to show itself
@@ -28,7 +29,8 @@ class InstanceClaim {
   InstanceClaim(const InstanceClaim&) = delete;
   ~InstanceClaim();
 
-  // Readable when a later start is waiting; watch it on the event loop.
+  // A descriptor readable when a later start is waiting; watch it on the
+  // event loop.
   [[nodiscard]] int fd() const { return fd_; }
 
   // Answers one waiting start; true when it asked the window to show itself.

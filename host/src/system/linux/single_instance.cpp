@@ -1,4 +1,4 @@
-#include "common/single_instance.h"
+#include "system/single_instance.h"
 
 #include <poll.h>
 #include <sys/socket.h>
