@@ -2,9 +2,9 @@
 // data files, or the web view's local storage when there is no host. One
 // adapter is chosen when the interface starts and kept for the whole run.
 
-import type { DocumentEnvelope } from '../../../core/envelope';
-import type { LanguagePreference } from '../../../core/records';
-import { LANGUAGE_PREFERENCES } from '../../../core/records';
+import type { DocumentEnvelope } from '@core/envelope';
+import type { LanguagePreference } from '@core/records';
+import { LANGUAGE_PREFERENCES } from '@core/records';
 
 export interface LoadedDocument {
   /** The data folder in use ("browser" without the host). */

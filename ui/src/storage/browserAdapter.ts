@@ -1,8 +1,8 @@
 // Storage without the host: everything lives in the web view's local storage,
 // exports are downloads and restores come from a file chooser.
 
-import type { DocumentEnvelope } from '../../../core/envelope';
-import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
+import type { DocumentEnvelope } from '@core/envelope';
+import { defaultExportFileName, parseEnvelope } from '@core/envelope';
 import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
 

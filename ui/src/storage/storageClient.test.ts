@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CompleteData, DocumentEnvelope } from '../../../core/envelope';
-import { EnvelopeError, createEnvelope } from '../../../core/envelope';
-import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
-import type { AppData, LanguagePreference } from '../../../core/records';
-import { defaultAppData } from '../../../core/records';
+import type { CompleteData, DocumentEnvelope } from '@core/envelope';
+import { EnvelopeError, createEnvelope } from '@core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
+import type { AppData, LanguagePreference } from '@core/records';
+import { defaultAppData } from '@core/records';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
 import { installExitFlush } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';

@@ -7,23 +7,23 @@
 // It is a small external store: React reads it with useSyncExternalStore
 // (`subscribe`, `getSnapshot`); every state change publishes a new snapshot.
 
-import type { CompleteData, DocumentEnvelope, EnvelopeSummary } from '../../../core/envelope';
-import { EnvelopeError, createEnvelope, summarizeEnvelope } from '../../../core/envelope';
-import { settleRunningFocus } from '../../../core/focus';
-import type { GuideState, StartupPresentation } from '../../../core/guide';
+import type { CompleteData, DocumentEnvelope, EnvelopeSummary } from '@core/envelope';
+import { EnvelopeError, createEnvelope, summarizeEnvelope } from '@core/envelope';
+import { settleRunningFocus } from '@core/focus';
+import type { GuideState, StartupPresentation } from '@core/guide';
 import {
   GETTING_STARTED_GUIDE,
   emptyGuideState,
   ensureGuideRun,
   isValidGuideState,
   startupGuidePresentation,
-} from '../../../core/guide';
-import { isRecord } from '../../../core/objects';
-import type { AppData, LanguagePreference } from '../../../core/records';
-import { DEFAULT_CALENDAR_DISPLAY, defaultAppData } from '../../../core/records';
-import type { ScheduleAction } from '../../../core/reducer';
-import { reduceAppData } from '../../../core/reducer';
-import { isValidAppData } from '../../../core/validate';
+} from '@core/guide';
+import { isRecord } from '@core/objects';
+import type { AppData, LanguagePreference } from '@core/records';
+import { DEFAULT_CALENDAR_DISPLAY, defaultAppData } from '@core/records';
+import type { ScheduleAction } from '@core/reducer';
+import { reduceAppData } from '@core/reducer';
+import { isValidAppData } from '@core/validate';
 import { errorText } from '../host/bridge';
 import type { AnyStorageAdapter, LegacyValues, LoadedDocument } from './adapter';
 import { hasDirectoryOperations } from './adapter';
