@@ -5,6 +5,7 @@ import type { DocumentEnvelope } from '@core/envelope';
 import { defaultExportFileName, parseEnvelope } from '@core/envelope';
 import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
+import { REVISION_CONFLICT } from './saveErrors';
 
 export const BROWSER_KEYS = {
   document: 'wendmoor-complete-data',
@@ -14,7 +15,6 @@ export const BROWSER_KEYS = {
 } as const;
 
 export const BROWSER_DIRECTORY = 'browser';
-export const REVISION_CONFLICT = 'REVISION_CONFLICT';
 
 export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 

@@ -7,7 +7,7 @@ import { defaultAppData } from '@core/records';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
 import { installExitFlush } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
-import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient, isRevisionConflict } from './storageClient';
+import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient } from './storageClient';
 
 interface SaveCall {
   envelope: DocumentEnvelope;
@@ -687,14 +687,5 @@ describe('store contract', () => {
     expect(client.getSnapshot()).not.toBe(before);
     expect(client.getSnapshot().data.profileName).toBe('Other');
     unsubscribe();
-  });
-
-  it.each([
-    ['REVISION_CONFLICT', true],
-    ['save failed: REVISION_CONFLICT (file changed)', true],
-    [new Error('REVISION_CONFLICT'), true],
-    ['无法写入临时数据文件: No space left', false],
-  ])('isRevisionConflict(%s) is %s', (error, expected) => {
-    expect(isRevisionConflict(error)).toBe(expected);
   });
 });
