@@ -39,17 +39,17 @@ export function freshCompleteData(profileName: string): CompleteData {
  * default range), otherwise new data; with the guide state completed.
  */
 export function resolveStartupData(
-  document: DocumentEnvelope | null,
+  stored: DocumentEnvelope | null,
   legacy: LegacyValues,
   profileName: string,
 ): StartupData {
-  if (document !== null) {
-    const startup = startupGuidePresentation(document, null);
+  if (stored !== null) {
+    const startup = startupGuidePresentation(stored, null);
     return {
       completeData: {
-        appData: document.data.appData,
+        appData: stored.data.appData,
         guideState: startup.guideState,
-        languagePreference: document.data.languagePreference,
+        languagePreference: stored.data.languagePreference,
       },
       presentation: startup.presentation ?? null,
     };
@@ -76,12 +76,12 @@ export function resolveStartupData(
 }
 
 /** True when the start-up data is the stored document's own, member for member: nothing needs writing. */
-export function isStoredAsIs(document: DocumentEnvelope | null, completeData: CompleteData): boolean {
-  if (document === null) return false;
-  const stored = document.data;
+export function isStoredAsIs(stored: DocumentEnvelope | null, completeData: CompleteData): boolean {
+  if (stored === null) return false;
+  const data = stored.data;
   return (
-    stored.appData === completeData.appData &&
-    stored.guideState === completeData.guideState &&
-    stored.languagePreference === completeData.languagePreference
+    data.appData === completeData.appData &&
+    data.guideState === completeData.guideState &&
+    data.languagePreference === completeData.languagePreference
   );
 }

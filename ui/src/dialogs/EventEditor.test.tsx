@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { newEventDraft, type EditorInitial } from '@core/eventEditor';
+import { newEventDraft, type EditorInitial } from '@core/eventDraft';
 import type { CalendarEvent, EventDraft } from '@core/records';
 import { applyLanguage, initLocalization } from '../i18n';
 import { EventEditor, withFrequency } from './EventEditor';

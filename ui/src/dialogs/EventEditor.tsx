@@ -1,7 +1,7 @@
 import { useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarPlus, TriangleAlert } from 'lucide-react';
-import { canSaveDraft, type EditorInitial } from '@core/eventEditor';
+import { canSaveDraft, type EditorInitial } from '@core/eventDraft';
 import { EVENT_DRAFT_FIELDS, EVENT_TYPES, FREQUENCIES } from '@core/records';
 import type { CalendarEvent, EventDraft, EventType, Frequency } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';

@@ -1,21 +1,10 @@
 import { useCallback, useMemo, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, ChartColumn, Clock, Leaf, Share2, Sparkles } from 'lucide-react';
-import {
-  INSIGHT_PERIODS,
-  LIFE_CATEGORIES,
-  addDays,
-  computeInsights,
-  hoursOneDecimal,
-  parseDateKey,
-  selectDetailRecords,
-  toDateKey,
-  type DetailSelection,
-  type InsightPeriod,
-  type InsightsSummary,
-  type Occurrence,
-  type Project,
-} from '@core/index';
+import { addDays, parseDateKey, toDateKey } from '@core/dates';
+import { INSIGHT_PERIODS, LIFE_CATEGORIES, computeInsights, selectDetailRecords, type DetailSelection, type InsightPeriod, type InsightsSummary } from '@core/insights';
+import { type Occurrence, type Project } from '@core/records';
+import { hoursOneDecimal } from '@core/rounding';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import { activeLanguage, onLanguageChanged } from '../../i18n';

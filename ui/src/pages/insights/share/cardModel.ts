@@ -2,16 +2,8 @@
 // the week's figures and the dialog's options. Pure, so the rules are tested
 // without a canvas; drawCard only lays the model out.
 
-import {
-  LIFE_CATEGORIES,
-  parseDateKey,
-  shareDayBars,
-  shareHoursText,
-  weekdayShortLabel,
-  type LifeCategory,
-  type ShareDayBar,
-  type ShareWeekSummary,
-} from '@core/index';
+import { parseDateKey } from '@core/dates';
+import { LIFE_CATEGORIES, shareDayBars, shareHoursText, weekdayShortLabel, type LifeCategory, type ShareDayBar, type ShareWeekSummary } from '@core/insights';
 import type { ShareTheme } from './themes';
 
 export type CardLanguage = 'zh-CN' | 'en';
