@@ -3,8 +3,7 @@ import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { projectPalette } from '@core/projects';
 import type { CalendarEvent, Project } from '@core/records';
-import { applyLanguage, initLocalization } from '../../i18n';
-import { click, labelled, renderFrame, typeInto, type TestFrame } from '../../frame/testFrame';
+import { cleanUpScreens, click, labelled, renderFrame, startInEnglish, type TestFrame, typeInto } from '../../frame/testFrame';
 
 const project = (id: string, name: string, patch: Partial<Project> = {}): Project => ({
   id,
@@ -29,14 +28,11 @@ const focusRecord = (id: string, projectId: string, duration: number): CalendarE
 
 let frame: TestFrame | null = null;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
 afterEach(async () => {
-  await frame?.unmount();
+  await cleanUpScreens();
   frame = null;
-  await applyLanguage('en');
 });
 
 async function openProjects(projects: Project[], events: CalendarEvent[] = []) {

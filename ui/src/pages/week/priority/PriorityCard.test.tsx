@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { AppData, CalendarEvent, Project, WeeklyPriority } from '@core/records';
-import { applyLanguage, initLocalization } from '../../../i18n';
-import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../../frame/testFrame';
+import { applyLanguage } from '../../../i18n';
+import { choose, cleanUpScreens, click, labelled, renderFrame, startInEnglish, type TestFrame, typeInto } from '../../../frame/testFrame';
 
 const WEEK = '2026-03-02';
 const ZH_DEFAULT = '选择本周最重要的一件事';
@@ -35,14 +35,11 @@ async function showCard(data: Partial<AppData>) {
 
 const card = () => document.querySelector<HTMLElement>('[data-testid="priority-card"]')!;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
 afterEach(async () => {
-  await frame?.unmount();
+  await cleanUpScreens();
   frame = null;
-  await applyLanguage('en');
 });
 
 describe('the weekly priority card', () => {
