@@ -54,7 +54,6 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
       title={t(existing ? 'editEvent' : 'addEvent')}
       description={t('eventIntro')}
       icon={<CalendarPlus size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={nameRef}
       className="event-editor"

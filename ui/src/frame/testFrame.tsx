@@ -4,7 +4,7 @@ import { act, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { vi } from 'vitest';
 import { emptyGuideState } from '@core/guide';
-import { defaultAppData, type AppData } from '@core/records';
+import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
 import { reduceAppData, type ScheduleAction } from '@core/reducer';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
@@ -91,6 +91,11 @@ function fakeDiagnostics(): DiagnosticsClient {
     getSnapshot: () => state,
     record: vi.fn(),
   } as unknown as DiagnosticsClient;
+}
+
+/** A focus record of nine o'clock, for project "a" unless named. */
+export function focusOn(id: string, date: string, duration: number, projectId = 'a'): CalendarEvent {
+  return { id, date, start: '09:00', duration, title: 'Work', type: 'focus', note: '', projectId };
 }
 
 export interface TestFrame {
