@@ -10,11 +10,11 @@ import type { GuideState } from '@core/guide';
 import type { LanguageCode, LanguagePreference } from '@core/records';
 import type { ScheduleAction } from '@core/reducer';
 import { reduceAppData } from '@core/reducer';
-import type { LegacyValues } from '@core/startup';
+import type { LegacyValues, StartupData } from '@core/startup';
 import { freshCompleteData, isStoredAsIs, resolveStartupData } from '@core/startup';
 import { errorText } from '../host/bridge';
 import { createLanguageMirror } from '../i18n/languageMirror';
-import type { AnyStorageAdapter } from './adapter';
+import type { AnyStorageAdapter, LoadedDocument } from './adapter';
 import { hasDirectoryOperations } from './adapter';
 import { Autosave } from './autosave';
 import { changeDirectory, type DirectoryChangeOutcome } from './dataFolder';
@@ -70,8 +70,8 @@ export interface StorageClient {
 // saved: nothing may overwrite a file that could not be read.
 async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>): Promise<void> {
   const { adapter, store, autosave, language } = parts;
-  let loaded;
-  let startup;
+  let loaded: LoadedDocument;
+  let startup: StartupData;
   try {
     const [document, legacy] = await Promise.all([adapter.load(), legacyValues]);
     loaded = document;

@@ -2,8 +2,7 @@
 // useSyncExternalStore, every change publishes a new one.
 
 import type { CompleteData } from '@core/envelope';
-import type { StartupPresentation } from '@core/guide';
-import type { GuideState } from '@core/guide';
+import type { GuideState, StartupPresentation } from '@core/guide';
 import type { AppData, LanguagePreference } from '@core/records';
 import { createStore, type ReadableStore } from '../controllers/store';
 
