@@ -151,7 +151,7 @@ describe('summarizeEnvelope and defaultExportFileName', () => {
     const appData = envelope.data.appData;
     appData.events.push({ id: 'e', date: '2026-05-04', start: '09:00', duration: 30, title: 'Tea', type: 'life', note: '' });
     appData.priorities.push({ weekStart: '2026-05-04', title: 'Write', completed: false });
-    expect(summarizeEnvelope(envelope)).toEqual({ appVersion: '0.1.1-beta.2', savedAt: '2026-05-04T00:00:00.000Z', events: 1, projects: 0, priorities: 1 });
+    expect(summarizeEnvelope(envelope)).toEqual({ appVersion: settings.appVersion, savedAt: '2026-05-04T00:00:00.000Z', events: 1, projects: 0, priorities: 1 });
   });
 
   it.each([

@@ -6,7 +6,7 @@ import { isValidGuideState } from './guide';
 import { randomId } from './ids';
 import type { IdSource } from './ids';
 import { isRecord } from './objects';
-import { LANGUAGE_PREFERENCES } from './records';
+import { isLanguagePreference } from './records';
 import type { AppData, LanguagePreference, Timestamp } from './records';
 import { isValidAppData, parseDateTime } from './validate';
 
@@ -93,7 +93,7 @@ export function parseEnvelope(value: unknown): DocumentEnvelope {
     typeof value.revision === 'string' &&
     isPlainObject(data) &&
     isValidAppData(data.appData) &&
-    (LANGUAGE_PREFERENCES as readonly unknown[]).includes(data.languagePreference) &&
+    isLanguagePreference(data.languagePreference) &&
     isValidGuideState(data.guideState);
   if (!valid) throw new EnvelopeError('invalid-document');
   return value as unknown as DocumentEnvelope;

@@ -10,6 +10,7 @@ import { weekOpenTime } from './openTime';
 import type { AppData, CalendarEvent, EventType } from './records';
 import { defaultAppData } from './records';
 import { expandOccurrences } from './recurrence';
+import { buildWeekView } from './weekLayout';
 
 function event(fields: Partial<CalendarEvent> & Pick<CalendarEvent, 'id' | 'date'>): CalendarEvent {
   return { start: '09:00', duration: 60, title: fields.id, type: 'rest', note: '', ...fields };
@@ -327,5 +328,23 @@ describe('share card bars and hours', () => {
     [75, 'zh-CN', '1.3'],
   ])('%i minutes print as %s hours (%s)', (minutes, language, text) => {
     expect(shareHoursText(minutes, language)).toBe(text);
+  });
+});
+
+describe('one order of occurrences', () => {
+  // Code-unit order would put "B" before "a"; the week and the lists agree on the locale-aware one.
+  const sameSlot = ['b-walk', 'B-tea', 'a-nap', 'A-bath'].map((id) => event({ id, date: '2026-03-04', start: '12:00', type: 'rest' }));
+  const appData: AppData = { ...defaultAppData('Ada'), events: sameSlot };
+
+  it('the insights details list mixed-case ids as the week page does', () => {
+    const summary = computeInsights(sameSlot, ANCHOR, 1, 'en');
+    const details = selectDetailRecords(summary, { kind: 'all' }).map((o) => o.id);
+    const week = buildWeekView(appData, ANCHOR, '', ANCHOR);
+    const weekOrder = week.visibleEventGroups.flatMap((group) => group.events.map((o) => o.id));
+    const expanded = expandOccurrences(sameSlot, MONDAY, shiftDateKey(MONDAY, 6)).map((o) => o.id);
+    expect(weekOrder).toEqual(expanded);
+    expect(details).toEqual(expanded);
+    expect(details.indexOf('a-nap')).toBeLessThan(details.indexOf('B-tea'));
+    expect(details.indexOf('A-bath')).toBeLessThan(details.indexOf('b-walk'));
   });
 });

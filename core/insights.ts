@@ -3,11 +3,12 @@
 // neither clipped to the display range nor merged where events overlap.
 
 import { dayNumberOfKey, formatWeekRange, parseDateKey, shiftDateKey, startOfWeek, toDateKey, weekDates } from './dates';
+import { dateFormat, weekdayShortLabel } from './dateLabels';
 import { displayRangeOf, openTimeOfOccurrences } from './openTime';
 import { savedPriority } from './priority';
 import { LIFE_TYPES } from './records';
 import type { AppData, CalendarEvent, DateKey, EventType, Occurrence } from './records';
-import { occurrencesOfWeeks } from './recurrence';
+import { compareOccurrences, occurrencesOfWeeks } from './recurrence';
 import { roundHalfUp } from './rounding';
 
 export const INSIGHT_PERIODS = [1, 4, 8, 12] as const;
@@ -73,25 +74,6 @@ export interface ShareWeekSummary {
   priorityStatus?: PriorityStatus;
   days: { key: DateKey; focusMinutes: number; lifeMinutes: number }[];
   hasRecordedContent: boolean;
-}
-
-// Building a DateTimeFormat costs far more than using one, and the labels of
-// a period need a few dozen calls.
-const formats = new Map<string, Intl.DateTimeFormat>();
-
-function dateFormat(language: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
-  const id = `${language}|${JSON.stringify(options)}`;
-  let format = formats.get(id);
-  if (format === undefined) {
-    format = new Intl.DateTimeFormat(language, options);
-    formats.set(id, format);
-  }
-  return format;
-}
-
-/** Abbreviated weekday of a date key (English: Mon; Chinese: 周一). */
-export function weekdayShortLabel(key: DateKey, language: string): string {
-  return dateFormat(language, { weekday: 'short' }).format(parseDateKey(key));
 }
 
 /** Numeric month and day in the language's order (English: 3/2). */
@@ -204,14 +186,7 @@ export function computeInsights(
   };
 }
 
-function compareByDateStartId(a: Occurrence, b: Occurrence): number {
-  if (a.date !== b.date) return a.date < b.date ? -1 : 1;
-  if (a.start !== b.start) return a.start < b.start ? -1 : 1;
-  if (a.id !== b.id) return a.id < b.id ? -1 : 1;
-  return 0;
-}
-
-/** The records behind the selected bar, point or category, sorted by date, start and id. */
+/** The records behind the selected bar, point or category, in the order of the week page. */
 export function selectDetailRecords(summary: InsightsSummary, selection: DetailSelection): Occurrence[] {
   let selected: Occurrence[];
   switch (selection.kind) {
@@ -227,7 +202,7 @@ export function selectDetailRecords(summary: InsightsSummary, selection: DetailS
       selected = summary.events.filter((o) => o.type === selection.category);
       break;
   }
-  return selected.sort(compareByDateStartId);
+  return selected.sort(compareOccurrences);
 }
 
 /** The one-week summary printed on the share card. */

@@ -1,6 +1,6 @@
 // core/ stays free of the interface: no imports from ui/, React or packages
-// (semver and the build settings excepted), and no browser globals, so every
-// module runs in plain node.
+// (semver and the build settings excepted), no browser globals, so every
+// module runs in plain node, and no stores: state holders live in ui/.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -18,5 +18,6 @@ describe('core modules', () => {
     }
     expect(source).not.toMatch(/\b(window|document|localStorage|navigator)\s*[.[]/);
     expect(source).not.toMatch(/\b(Date\.now|Math\.random)\s*\(/);
+    expect(source).not.toMatch(/\bsubscribe\s*[(:]/);
   });
 });

@@ -100,8 +100,26 @@ export type Occurrence = CalendarEvent & {
   isRecurring: boolean;
 };
 
-export const LANGUAGE_PREFERENCES = ['system', 'zh-CN', 'en'] as const;
+/** The languages the interface can show. */
+export const LANGUAGE_CODES = ['zh-CN', 'en'] as const;
+export type LanguageCode = (typeof LANGUAGE_CODES)[number];
+
+/** What the user chose: a language, or whatever the operating system uses. */
+export const LANGUAGE_PREFERENCES = ['system', ...LANGUAGE_CODES] as const;
 export type LanguagePreference = (typeof LANGUAGE_PREFERENCES)[number];
+
+export function isLanguageCode(value: unknown): value is LanguageCode {
+  return (LANGUAGE_CODES as readonly unknown[]).includes(value);
+}
+
+export function isLanguagePreference(value: unknown): value is LanguagePreference {
+  return (LANGUAGE_PREFERENCES as readonly unknown[]).includes(value);
+}
+
+/** A stored preference; anything unrecognised (an old or foreign value) means "system". */
+export function parseLanguagePreference(value: unknown): LanguagePreference {
+  return isLanguagePreference(value) ? value : 'system';
+}
 
 export const DEFAULT_CALENDAR_DISPLAY: CalendarDisplay = { start: '08:00', end: '21:00' };
 

@@ -113,6 +113,7 @@ function compareSameDate(a: Occurrence, b: Occurrence): number {
   return collator.compare(a.id, b.id);
 }
 
+/** The one order of occurrences, wherever they are listed: by date, start (as text), then id (locale-aware). */
 export function compareOccurrences(a: Occurrence, b: Occurrence): number {
   if (a.date !== b.date) return a.date < b.date ? -1 : 1;
   return compareSameDate(a, b);

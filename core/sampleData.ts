@@ -1,8 +1,12 @@
 // The heavy user of the benchmarks: ten years of data, 1,000 series, 50,000
 // one-off events and a running timer, always the same for the same seed. The
-// core benchmarks measure on it and scripts/bench writes it as a data file.
+// core benchmarks measure on it and the scripts' benchmarks write it as the
+// data file or the browser's document; nothing else makes benchmark data.
 
 import { shiftDateKey } from './dates';
+import type { CompleteData } from './envelope';
+import type { GuideState } from './guide';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from './guide';
 import type { AppData, CalendarEvent, Project, RecurrenceRule, WeeklyPriority } from './records';
 
 export function heavyUser(): AppData {
@@ -53,4 +57,16 @@ export function heavyUser(): AppData {
     calendarDisplay: { start: '07:00', end: '22:00' },
     focusSession: { status: 'running', startedAt: '2026-05-06T07:12:00.000Z', projectId: projects[0]!.id },
   };
+}
+
+/** A guide that was seen and closed, so a benchmark's first screen is the week itself. */
+export function closedGuideState(): GuideState {
+  const state = ensureGuideRun(emptyGuideState(), GETTING_STARTED_GUIDE, true);
+  const run = state.runs[GETTING_STARTED_GUIDE.id]!;
+  return { ...state, runs: { ...state.runs, [GETTING_STARTED_GUIDE.id]: { ...run, exited: true } } };
+}
+
+/** The heavy user's whole stored data, in English with the guide closed. */
+export function heavyUserData(profileName = 'Heavy user'): CompleteData {
+  return { appData: { ...heavyUser(), profileName }, guideState: closedGuideState(), languagePreference: 'en' };
 }

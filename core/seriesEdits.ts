@@ -47,27 +47,38 @@ export function applyRecurrenceCommand(
   const series = events.find((e): e is SeriesEvent => e.id === command.seriesId && e.recurrence !== undefined);
   const change = normalizeChange(command.change);
   if (series === undefined || change === undefined) return events;
-  const isDetached = (e: CalendarEvent) => e.recurrenceSourceId === command.seriesId;
+  const edit: SeriesEdit = {
+    events,
+    series,
+    isDetached: (e) => e.recurrenceSourceId === command.seriesId,
+    occurrenceDate: command.occurrenceDate,
+    change,
+    generatedId,
+  };
   switch (command.scope) {
     case 'single':
-      return applySingle(events, series, isDetached, command.occurrenceDate, change, generatedId);
+      return applySingle(edit);
     case 'future':
-      return applyFuture(events, series, isDetached, command.occurrenceDate, change, generatedId);
+      return applyFuture(edit);
     case 'series':
-      return applySeries(events, series, isDetached, command.occurrenceDate, change);
+      return applySeries(edit);
     default:
       return events;
   }
 }
 
-function applySingle(
-  events: readonly CalendarEvent[],
-  series: SeriesEvent,
-  isDetached: (e: CalendarEvent) => boolean,
-  occurrenceDate: DateKey,
-  change: ScopeChange,
-  generatedId: string,
-): CalendarEvent[] {
+/** One checked command on one series, as each scope's rewrite receives it. */
+interface SeriesEdit {
+  events: readonly CalendarEvent[];
+  series: SeriesEvent;
+  /** True for the series' detached occurrences. */
+  isDetached: (e: CalendarEvent) => boolean;
+  occurrenceDate: DateKey;
+  change: ScopeChange;
+  generatedId: string;
+}
+
+function applySingle({ events, series, isDetached, occurrenceDate, change, generatedId }: SeriesEdit): CalendarEvent[] {
   const excluded = series.recurrence.excludedDates ?? [];
   const updatedSeries: CalendarEvent = {
     ...series,
@@ -91,14 +102,7 @@ function applySingle(
   return [...remaining.filter((e) => e !== series), updatedSeries, detached];
 }
 
-function applyFuture(
-  events: readonly CalendarEvent[],
-  series: SeriesEvent,
-  isDetached: (e: CalendarEvent) => boolean,
-  occurrenceDate: DateKey,
-  change: ScopeChange,
-  generatedId: string,
-): CalendarEvent[] {
+function applyFuture({ events, series, isDetached, occurrenceDate, change, generatedId }: SeriesEdit): CalendarEvent[] {
   const remaining = events.filter((e) => e !== series && !(isDetached(e) && slotOf(e) >= occurrenceDate));
   const tail: CalendarEvent[] = [];
   if (series.date < occurrenceDate) {
@@ -115,13 +119,7 @@ function applyFuture(
   return [...remaining, ...tail];
 }
 
-function applySeries(
-  events: readonly CalendarEvent[],
-  series: SeriesEvent,
-  isDetached: (e: CalendarEvent) => boolean,
-  occurrenceDate: DateKey,
-  change: ScopeChange,
-): CalendarEvent[] {
+function applySeries({ events, series, isDetached, occurrenceDate, change }: SeriesEdit): CalendarEvent[] {
   const withoutSeries = () => events.filter((e) => e !== series && !isDetached(e));
   if (change.kind === 'delete') return withoutSeries();
 

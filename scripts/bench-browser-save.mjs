@@ -17,12 +17,8 @@ const option = (name, fallback) => {
 };
 const runs = Number(option('--runs', '5'));
 const load = async (file) => (await runnerImport(path.join(root, 'core', file))).module;
-const [{ heavyUser }, { createEnvelope }, guide] = await Promise.all([load('sampleData.ts'), load('envelope.ts'), load('guide.ts')]);
-const state = guide.ensureGuideRun(guide.emptyGuideState(), guide.GETTING_STARTED_GUIDE, true);
-const run = state.runs[guide.GETTING_STARTED_GUIDE.id];
-const guideState = { ...state, runs: { ...state.runs, [guide.GETTING_STARTED_GUIDE.id]: { ...run, exited: true } } };
-const heavy = { ...heavyUser(), profileName: 'Bench' };
-const base = createEnvelope({ appData: heavy, guideState, languagePreference: 'en' }, 'primary');
+const [{ heavyUserData }, { createEnvelope }] = await Promise.all([load('sampleData.ts'), load('envelope.ts')]);
+const base = createEnvelope(heavyUserData('Bench'), 'primary');
 
 const profile = makeProfile('wendmoor-bench-browser-');
 const server = await startServer(profile);

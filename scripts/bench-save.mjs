@@ -14,14 +14,14 @@ import { runnerImport } from 'vite';
 import { By, Capabilities, Key, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { binary, makeProfile, waitFor } from '../tests/e2e/lib/profile.mjs';
-import { envelope, guideDone } from '../tests/e2e/lib/weekFixture.mjs';
+import { envelope } from '../tests/e2e/lib/weekFixture.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
 const runsAt = process.argv.indexOf('--runs');
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 7;
 
-const { heavyUser } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
-const text = JSON.stringify(envelope({ appData: heavyUser(), guideState: guideDone(), languagePreference: 'en' }), null, 2);
+const { heavyUserData } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
+const text = JSON.stringify(envelope(heavyUserData()), null, 2);
 const profile = makeProfile('wendmoor-bench-save-');
 mkdirSync(profile.dataFolder, { recursive: true });
 writeFileSync(profile.primaryFile, text);

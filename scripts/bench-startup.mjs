@@ -42,16 +42,13 @@ function fileText(value) {
 
 async function documentTexts() {
   const load = async (file) => (await runnerImport(path.join(root, 'core', file))).module;
-  const [{ heavyUser }, { createEnvelope, parseEnvelope }, guide] = await Promise.all([
+  const [{ heavyUserData, closedGuideState }, { createEnvelope, parseEnvelope }] = await Promise.all([
     load('sampleData.ts'),
     load('envelope.ts'),
-    load('guide.ts'),
   ]);
-  // A finished guide, so neither document shows a welcome or checklist first.
-  const state = guide.ensureGuideRun(guide.emptyGuideState(), guide.GETTING_STARTED_GUIDE, true);
-  const run = state.runs[guide.GETTING_STARTED_GUIDE.id];
-  const guideState = { ...state, runs: { ...state.runs, [guide.GETTING_STARTED_GUIDE.id]: { ...run, exited: true } } };
-  const heavy = heavyUser();
+  // A closed guide, so neither document shows a welcome or checklist first.
+  const guideState = closedGuideState();
+  const heavy = heavyUserData().appData;
   const datasets = {
     empty: {
       events: [],

@@ -11,14 +11,14 @@ import { runnerImport } from 'vite';
 import { By, Origin } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../tests/e2e/lib/profile.mjs';
 import { startDesktop } from '../tests/e2e/lib/desktop.mjs';
-import { envelope, guideDone } from '../tests/e2e/lib/weekFixture.mjs';
+import { envelope } from '../tests/e2e/lib/weekFixture.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
 const runsAt = process.argv.indexOf('--runs');
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 25;
 
-const { heavyUser } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
-const text = JSON.stringify(envelope({ appData: heavyUser(), guideState: guideDone(), languagePreference: 'en' }), null, 2);
+const { heavyUserData } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
+const text = JSON.stringify(envelope(heavyUserData()), null, 2);
 
 const profile = makeProfile('wendmoor-bench-');
 mkdirSync(profile.dataFolder, { recursive: true });

@@ -68,7 +68,6 @@ function fakeHost({ loadError = null, document = null, incidentCount = null, loc
         'plugin:store|load': () => 1,
         'plugin:store|get': () => [null, false],
         'plugin:os|locale': () => locale,
-        'plugin:app|version': () => '0.1.1-beta.2',
         get_diagnostics_status: () => ({ enabled: true, incidentCount }),
       };
       window.__WENDMOOR_HOST__ = {

@@ -3,6 +3,8 @@
 // display range and a running focus timer. The week is Monday 11 May 2026 to
 // Sunday 17 May; "now" is Wednesday 13 May, 09:30 in Europe/Berlin.
 
+import { buildSettings } from './releaseManifest.mjs';
+
 export const TIME_ZONE = 'Europe/Berlin';
 export const NOW = '2026-05-13T09:30:00+02:00';
 export const WEEK = ['2026-05-11', '2026-05-12', '2026-05-13', '2026-05-14', '2026-05-15', '2026-05-16', '2026-05-17'];
@@ -71,7 +73,7 @@ export function realisticData(languagePreference = 'en') {
 export function envelope(data) {
   return {
     formatVersion: 1,
-    appVersion: '0.1.1-beta.2',
+    appVersion: buildSettings.appVersion,
     documentType: 'primary',
     savedAt: '2026-05-13T07:00:00.000Z',
     revision: id(999),

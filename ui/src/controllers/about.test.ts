@@ -3,6 +3,7 @@ import settings from '../../../build-settings.json';
 import { APP_VERSION } from '@core/envelope';
 import { channelManifestUrl, DOWNLOAD_PAGE_URL } from '@core/updateCheck';
 import { createAboutController, supportLinkUrl, UPDATE_CHECK_TIMEOUT_MS, type AbortableFetch, type UpdateState } from './about';
+import { installFakeHost, removeFakeHost } from '../host/fakeHost';
 
 const BASE = `${settings.manifestOrigin}/wendmoor-desktop`;
 const FILES = [
@@ -72,8 +73,7 @@ describe('update check', () => {
   it.each(cases)('%s', async (_name, version, stable, beta, state, available) => {
     const { fetch, requests } = fetcherFor(stable, beta);
     const record = vi.fn();
-    const about = createAboutController({ diagnostics: { record }, fetch, hostVersion: async () => version });
-    await about.ready;
+    const about = createAboutController({ diagnostics: { record }, fetch, version });
     expect(about.getSnapshot().version).toBe(version);
     await about.onCheckUpdate();
     expect(about.getSnapshot()).toMatchObject({ updateState: state, availableVersion: available });
@@ -86,8 +86,7 @@ describe('update check', () => {
     vi.useFakeTimers();
     const { fetch } = fetcherFor('stall', 'stall');
     const record = vi.fn();
-    const about = createAboutController({ diagnostics: { record }, fetch, hostVersion: async () => APP_VERSION });
-    await about.ready;
+    const about = createAboutController({ diagnostics: { record }, fetch, });
     const check = about.onCheckUpdate();
     expect(about.getSnapshot().updateState).toBe('checking');
     await vi.advanceTimersByTimeAsync(UPDATE_CHECK_TIMEOUT_MS - 1);
@@ -98,23 +97,24 @@ describe('update check', () => {
     expect(record).toHaveBeenLastCalledWith('update_check_failed');
   });
 
-  it('does nothing until the version is known, and falls back to the compiled version', async () => {
-    let answer!: (value: unknown) => void;
-    const { fetch, requests } = fetcherFor({ status: 404 }, { status: 404 });
-    const about = createAboutController({ diagnostics: { record: vi.fn() }, fetch, hostVersion: () => new Promise((r) => (answer = r)) });
-    await about.onCheckUpdate();
-    expect(requests).toHaveLength(0);
-    expect(about.getSnapshot().updateState).toBe('idle');
-    answer(null);
-    await about.ready;
-    expect(about.getSnapshot().version).toBe(APP_VERSION);
+  it('shows the version of the build from the start, without asking the host', async () => {
+    const host = installFakeHost({ 'plugin:app|version': () => '9.9.9' });
+    try {
+      const { fetch, requests } = fetcherFor({ status: 404 }, { status: 404 });
+      const about = createAboutController({ diagnostics: { record: vi.fn() }, fetch });
+      expect(about.getSnapshot().version).toBe(settings.appVersion);
+      await about.onCheckUpdate();
+      expect(requests.length).toBeGreaterThan(0);
+      expect(host.calls).toEqual([]);
+    } finally {
+      removeFakeHost();
+    }
   });
 
   it('opens only the fixed download page, and turns a failed opening into the error state', async () => {
     const { fetch } = fetcherFor(ok(manifest('0.1.1')), { status: 404 });
     const openExternal = vi.fn(async (_url: string) => {});
-    const about = createAboutController({ diagnostics: { record: vi.fn() }, fetch, hostVersion: async () => APP_VERSION, openExternal });
-    await about.ready;
+    const about = createAboutController({ diagnostics: { record: vi.fn() }, fetch, openExternal });
     await about.onOpenRelease();
     expect(openExternal).not.toHaveBeenCalled();
     await about.onCheckUpdate();

@@ -1,11 +1,11 @@
-// The about page's values: the running version, read once, and the manual
-// update check. Nothing is fetched unless the user asks.
+// The about page's values: the running version, which the build compiled in
+// (the host's own is the same), and the manual update check. Nothing is
+// fetched unless the user asks.
 
 import settings from '../../../build-settings.json';
 import { APP_VERSION } from '@core/envelope';
 import { findUpdate, trustedReleaseUrl, type AvailableRelease, type ReleaseFetcher } from '@core/updateCheck';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
-import { invoke, isInsideHost } from '../host/bridge';
 import { openExternalUrl } from '../host/externalLinks';
 import { activeLanguage } from '../i18n';
 import { createStore, type ReadableStore } from './store';
@@ -14,15 +14,13 @@ export type UpdateState = 'idle' | 'checking' | 'current' | 'available' | 'error
 export type SupportLink = 'feedback' | 'privacy' | 'betaTerms';
 
 export interface AboutState {
-  /** The running version; empty until it is known. */
+  /** The running version. */
   version: string;
   updateState: UpdateState;
   availableVersion: string;
 }
 
 export interface AboutController extends ReadableStore<AboutState> {
-  /** Settles once the version is known. */
-  readonly ready: Promise<void>;
   onCheckUpdate(): Promise<void>;
   onOpenRelease(): Promise<void>;
   onOpenSupportLink(key: SupportLink): Promise<void>;
@@ -52,43 +50,27 @@ export type AbortableFetch = (url: string, init: { headers: Record<string, strin
 export interface AboutOptions {
   diagnostics: Pick<DiagnosticsClient, 'record'>;
   fetch?: AbortableFetch;
-  /** The host's application version; rejects or answers nothing outside the host. */
-  hostVersion?: () => Promise<unknown>;
+  /** The running version; the build's by default. */
+  version?: string;
   openExternal?: (url: string) => Promise<void>;
   language?: () => string;
   timeoutMs?: number;
-}
-
-async function readHostVersion(): Promise<unknown> {
-  if (!isInsideHost()) return null;
-  return invoke('plugin:app|version');
 }
 
 export function createAboutController(options: AboutOptions): AboutController {
   const {
     diagnostics,
     fetch: doFetch = (url, init) => globalThis.fetch(url, init),
-    hostVersion = readHostVersion,
+    version = APP_VERSION,
     openExternal = openExternalUrl,
     language = activeLanguage,
     timeoutMs = UPDATE_CHECK_TIMEOUT_MS,
   } = options;
-  const store = createStore<AboutState>({ version: '', updateState: 'idle', availableVersion: '' });
+  const store = createStore<AboutState>({ version, updateState: 'idle', availableVersion: '' });
   const patch = (change: Partial<AboutState>) => store.set((s) => ({ ...s, ...change }));
   let available: AvailableRelease | null = null;
   // A later check (or a timeout) makes the answer of an earlier one stale.
   let generation = 0;
-
-  const ready = (async () => {
-    let version = APP_VERSION;
-    try {
-      const answer = await hostVersion();
-      if (typeof answer === 'string' && answer !== '') version = answer;
-    } catch {
-      /* the version compiled into the interface */
-    }
-    patch({ version });
-  })();
 
   async function findWithTimeout(version: string): Promise<AvailableRelease | undefined> {
     const abort = new AbortController();
@@ -110,7 +92,6 @@ export function createAboutController(options: AboutOptions): AboutController {
   return {
     getSnapshot: store.getSnapshot,
     subscribe: store.subscribe,
-    ready,
     async onCheckUpdate() {
       const { version, updateState } = store.getSnapshot();
       if (version === '' || updateState === 'checking') return;

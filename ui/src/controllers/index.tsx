@@ -1,10 +1,10 @@
 import { createContext, useContext, type ReactNode } from 'react';
-import { createEventEditController, type EventEditController } from '@core/eventEditor';
 import { toDateKey } from '@core/dates';
 import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
 import { translate } from '../i18n';
+import { createEventEditController, type EventEditController } from './eventEdit';
 import { createAboutController, type AboutController, type AboutOptions } from './about';
 import { systemClock, type Clock } from './clock';
 import { createFocusController, type FocusController, type LoggedFocus } from './focus';

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { EnvelopeSummary } from '@core/envelope';
+import { APP_VERSION, type EnvelopeSummary } from '@core/envelope';
 import type { LanguagePreference } from '@core/records';
 import type { DirectoryChangeOutcome, LanguageCode, StorageClient, StorageState } from '../storage';
 import { OLD_PRIMARY_FILE_KEPT } from '../storage';
@@ -7,7 +7,7 @@ import { createSettingsController, type DataActionMessage } from './settings';
 
 const summary: EnvelopeSummary = {
   savedAt: '2026-03-02T09:40:00.000Z',
-  appVersion: '0.1.1-beta.2',
+  appVersion: APP_VERSION,
   events: 4,
   projects: 2,
   priorities: 1,

@@ -7,6 +7,8 @@ export interface ReadableStore<T> {
 
 export interface Store<T> extends ReadableStore<T> {
   set(next: T | ((current: T) => T)): void;
+  /** Drops every listener; the value stays readable. */
+  clear(): void;
 }
 
 // A value with listeners; the same object back means nothing changed, so
@@ -26,6 +28,7 @@ export function createStore<T>(initial: T): Store<T> {
       value = resolved;
       for (const listener of [...listeners]) listener();
     },
+    clear: () => listeners.clear(),
   };
 }
 

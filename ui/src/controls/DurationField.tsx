@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { durationOfDigits } from '@core/eventEditor';
+import { durationOfDigits } from '@core/eventDraft';
 
 type Props = {
   id: string;

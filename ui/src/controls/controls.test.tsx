@@ -1,45 +1,26 @@
 // @vitest-environment happy-dom
 import { act, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { applyLanguage, initLocalization } from '../i18n';
 import { DateEntry } from './DateEntry';
 import { DurationField } from './DurationField';
 import { TimeEntry } from './TimeEntry';
 import { timeEntryState, withHour, withMinute } from './timeEntry';
+import { choose, cleanUpScreens, mount, startInEnglish } from '../frame/testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-let root: Root | null = null;
 let container: HTMLElement;
 
 async function render(node: React.ReactNode) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root!.render(node));
+  ({ container } = await mount(node));
 }
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
-afterEach(async () => {
-  await act(async () => root?.unmount());
-  root = null;
-  container?.remove();
-  await applyLanguage('en');
-});
+afterEach(cleanUpScreens);
 
 const select = (name: string) => container.querySelector(`select[aria-label="${name}"]`) as HTMLSelectElement;
 const optionTexts = (s: HTMLSelectElement) => [...s.options].map((o) => o.textContent);
-
-async function choose(s: HTMLSelectElement, value: string) {
-  await act(async () => {
-    s.value = value;
-    s.dispatchEvent(new Event('change', { bubbles: true }));
-  });
-}
 
 describe('time entry rules', () => {
   it.each([

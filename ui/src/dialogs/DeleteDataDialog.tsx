@@ -21,7 +21,6 @@ export function DeleteDataDialog(props: Props) {
       title={t('deleteSavedData')}
       description={t('deleteDataConfirm', props.counts)}
       icon={<Trash2 size={22} aria-hidden className="danger-icon" />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={props.onClose}
       className="delete-dialog"
       testId="delete-dialog"

@@ -1,6 +1,5 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root as ReactRoot } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { emptyGuideState } from '@core/guide';
 import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
@@ -9,8 +8,8 @@ import { createControllers } from '../controllers';
 import { createGuideController, type GuideController } from '../controllers/guideController';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { Root } from '../frame/Root';
-import { applyLanguage, initLocalization } from '../i18n';
 import type { StorageClient, StorageState } from '../storage';
+import { cleanUpScreens, click, mount, startInEnglish } from '../frame/testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -53,28 +52,17 @@ const diagnostics = {
   record: vi.fn(),
 } as unknown as DiagnosticsClient;
 
-let root: ReactRoot | null = null;
 let container: HTMLElement;
 
 async function render(storage: StorageClient, guide?: GuideController) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
   const controllers = createControllers({ storage, diagnostics, guide, now: new Date(2026, 4, 13, 9, 30) });
-  await act(async () => root!.render(<Root controllers={controllers} />));
+  ({ container } = await mount(<Root controllers={controllers} />));
   return controllers;
 }
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
-afterEach(async () => {
-  await act(async () => root?.unmount());
-  root = null;
-  container?.remove();
-  await applyLanguage('en');
-});
+afterEach(cleanUpScreens);
 
 const dialogs = () => [...document.querySelectorAll<HTMLElement>('[role="dialog"]')];
 const dialogNamed = (title: string) => dialogs().find((d) => d.querySelector('h2')?.textContent === title);
@@ -82,7 +70,6 @@ const buttonIn = (scope: ParentNode, text: string) =>
   [...scope.querySelectorAll<HTMLButtonElement>('button')].find(
     (b) => b.textContent?.trim().startsWith(text) || b.getAttribute('aria-label') === text,
   )!;
-const click = (element: HTMLElement) => act(async () => element.click());
 
 async function rename(editor: HTMLElement, title: string) {
   const input = editor.querySelector('input') as HTMLInputElement;

@@ -1,19 +1,14 @@
-import { useSyncExternalStore } from 'react';
-import type { EventEditController } from '@core/eventEditor';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import { EventEditor } from './EventEditor';
 import { RecurrenceScopeDialog } from './RecurrenceScopeDialog';
-
-const useEventEdit = (controller: EventEditController) =>
-  useSyncExternalStore(controller.subscribe, controller.getState);
 
 // The event editor while the event controller has one open. Keyed by what it
 // was opened on, so another event gets a fresh form, while the scope dialog
 // opening above it leaves this form as it is.
 export function EventEditorLayer() {
   const { eventEdit, storage, actions } = useControllers();
-  const { eventModal } = useEventEdit(eventEdit);
+  const { eventModal } = useStore(eventEdit);
   const { data } = useStore(storage);
   if (eventModal === undefined) return null;
   const { initial } = eventModal;
@@ -31,7 +26,7 @@ export function EventEditorLayer() {
 
 export function RecurrenceScopeLayer() {
   const { eventEdit } = useControllers();
-  const { scopeAction } = useEventEdit(eventEdit);
+  const { scopeAction } = useStore(eventEdit);
   if (scopeAction === undefined) return null;
   return (
     <RecurrenceScopeDialog kind={scopeAction.kind} onApply={eventEdit.applyScope} onClose={eventEdit.cancelScope} />

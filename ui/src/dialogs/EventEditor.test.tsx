@@ -1,16 +1,13 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { newEventDraft, type EditorInitial } from '@core/eventEditor';
+import { newEventDraft, type EditorInitial } from '@core/eventDraft';
 import type { CalendarEvent, EventDraft } from '@core/records';
-import { applyLanguage, initLocalization } from '../i18n';
 import { EventEditor, withFrequency } from './EventEditor';
+import { choose, cleanUpScreens, mount, type Screen, startInEnglish, typeInto } from '../frame/testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-let root: Root | null = null;
-let container: HTMLElement;
 
 const STORED: CalendarEvent = {
   id: 'walk',
@@ -23,28 +20,18 @@ const STORED: CalendarEvent = {
   projectId: 'p1',
 };
 
+let screen: Screen;
+
 async function render(initial: EditorInitial, events: CalendarEvent[] = [STORED]) {
   const onSave = vi.fn<(form: EventDraft) => void>();
   const onDelete = vi.fn();
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () =>
-    root!.render(<EventEditor initial={initial} events={events} onSave={onSave} onDelete={onDelete} onClose={() => {}} />),
-  );
+  screen = await mount(<EventEditor initial={initial} events={events} onSave={onSave} onDelete={onDelete} onClose={() => {}} />);
   return { onSave, onDelete };
 }
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
-afterEach(async () => {
-  await act(async () => root?.unmount());
-  root = null;
-  container?.remove();
-  await applyLanguage('en');
-});
+afterEach(cleanUpScreens);
 
 const field = (label: string) => {
   const element = [...document.querySelectorAll('label')].find((l) => l.textContent === label);
@@ -52,21 +39,6 @@ const field = (label: string) => {
 };
 const button = (text: string) =>
   [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === text) as HTMLButtonElement | undefined;
-
-async function typeInto(element: HTMLInputElement | HTMLTextAreaElement, text: string) {
-  const proto = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-  await act(async () => {
-    Object.getOwnPropertyDescriptor(proto, 'value')!.set!.call(element, text);
-    element.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
-
-async function choose(element: HTMLSelectElement, value: string) {
-  await act(async () => {
-    element.value = value;
-    element.dispatchEvent(new Event('change', { bubbles: true }));
-  });
-}
 
 describe('the event editor', () => {
   it('offers Save only for a non-blank name and a duration of at least 15 exact minutes', async () => {
@@ -134,7 +106,7 @@ describe('the event editor', () => {
   it('tells about an overlap with another event but not with itself', async () => {
     await render(STORED);
     expect(document.querySelector('[data-testid="overlap-notice"]')).toBeNull();
-    await act(async () => root!.unmount());
+    await screen.unmount();
     await render(newEventDraft('2026-05-12', '11:00', 30));
     expect(document.querySelector('[data-testid="overlap-notice"]')!.textContent).toBe(
       'This overlaps with an existing event and will be displayed together.',

@@ -1,7 +1,7 @@
 import { useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarPlus, TriangleAlert } from 'lucide-react';
-import { canSaveDraft, type EditorInitial } from '@core/eventEditor';
+import { canSaveDraft, type EditorInitial } from '@core/eventDraft';
 import { EVENT_DRAFT_FIELDS, EVENT_TYPES, FREQUENCIES } from '@core/records';
 import type { CalendarEvent, EventDraft, EventType, Frequency } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';
@@ -54,7 +54,6 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
       title={t(existing ? 'editEvent' : 'addEvent')}
       description={t('eventIntro')}
       icon={<CalendarPlus size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={nameRef}
       className="event-editor"

@@ -20,7 +20,6 @@ export function OverlapChooser({ title, occurrences, onChoose, onClose }: Props)
       title={title}
       description={t('overlapCount', { count: occurrences.length })}
       icon={<Layers size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       className="overlap-chooser"
     >

@@ -27,7 +27,6 @@ export function PriorityEditor({ priority, projects, onSave, onClose }: Props) {
       title={t('priorityModalTitle')}
       description={t('priorityModalIntro')}
       icon={<Target size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={titleInput}
       className="focus-dialog"

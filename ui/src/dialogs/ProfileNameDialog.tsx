@@ -24,7 +24,6 @@ export function ProfileNameDialog({ initialName, onSave, onClose }: Props) {
       title={t('editName')}
       description={t('profileDescription')}
       icon={<UserRound size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={input}
     >

@@ -28,7 +28,6 @@ export function ProjectEditor({ project, onSave, onClose }: Props) {
       title={project ? t('editProject') : t('newProject')}
       description={t('modalIntro')}
       icon={<FolderOpen size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={nameInput}
       className="focus-dialog"

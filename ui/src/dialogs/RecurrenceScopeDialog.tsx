@@ -24,7 +24,6 @@ export function RecurrenceScopeDialog({ kind, onApply, onClose }: Props) {
       title={t(kind === 'delete' ? 'deleteRecurring' : 'editRecurring')}
       description={t(kind === 'delete' ? 'recurringDeleteScope' : 'recurringSaveScope')}
       icon={<Repeat size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       className="scope-dialog"
       modal={false}

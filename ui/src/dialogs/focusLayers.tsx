@@ -1,6 +1,5 @@
 // The dialog layers of focus, projects and the weekly priority: each shows its
 // dialog while its controller asks for it.
-import { useSyncExternalStore } from 'react';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import { FocusConfirmationDialog } from './focus/FocusConfirmationDialog';
@@ -72,7 +71,7 @@ export function ProjectEditorLayer() {
 
 export function PriorityEditorLayer() {
   const { eventEdit, storage } = useControllers();
-  const { priorityModal } = useSyncExternalStore(eventEdit.subscribe, eventEdit.getState);
+  const { priorityModal } = useStore(eventEdit);
   const projects = useStore(storage).data.projects;
   if (priorityModal === undefined) return null;
   return (

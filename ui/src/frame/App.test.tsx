@@ -1,9 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root as ReactRoot } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { AppData } from '@core/records';
-import { applyLanguage, initLocalization } from '../i18n';
+import { applyLanguage } from '../i18n';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
 import { createControllers } from '../controllers';
@@ -11,7 +10,7 @@ import { createGuideController, type GuideController } from '../controllers/guid
 import { Root } from './Root';
 import { FatalRecoveryScreen } from './FatalRecoveryScreen';
 import { installFakeHost, removeFakeHost } from '../host/fakeHost';
-import { fakeStorage as frameStorage } from './testFrame';
+import { cleanUpScreens, fakeStorage as frameStorage, mount, startInEnglish } from './testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -35,15 +34,12 @@ function fakeDiagnostics(incidentCount: number | null = null) {
   return client;
 }
 
-let root: ReactRoot | null = null;
 let container: HTMLElement;
+let unmountScreen: () => Promise<void>;
 
 async function render(storage: StorageClient, diagnostics: DiagnosticsClient, guide?: GuideController, now?: Date) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
   const controllers = createControllers({ storage, diagnostics, guide, now });
-  await act(async () => root!.render(<Root controllers={controllers} />));
+  ({ container, unmount: unmountScreen } = await mount(<Root controllers={controllers} />));
   return controllers;
 }
 
@@ -51,16 +47,9 @@ const $ = (selector: string) => container.querySelector(selector) as HTMLElement
 const byText = (text: string) =>
   [...container.querySelectorAll('button')].find((b) => b.textContent?.trim() === text) as HTMLButtonElement;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
-afterEach(async () => {
-  await act(async () => root?.unmount());
-  root = null;
-  container.remove();
-  await applyLanguage('en');
-});
+afterEach(cleanUpScreens);
 
 describe('the frame', () => {
   it('shows the loading state and a disabled focus button until the data is loaded', async () => {
@@ -245,8 +234,7 @@ describe('the frame for keyboard and assistive technology', () => {
     const labels = () => [...container.querySelectorAll('[data-testid="storage-recovery"] button')].map((b) => b.textContent);
     expect(labels()).toEqual(['Retry', 'Restore from JSON']);
     expect($('[data-testid="storage-recovery"]')!.textContent).toContain('restore a backup file');
-    await act(async () => root!.unmount());
-    container.remove();
+    await unmountScreen();
 
     installFakeHost({});
     await render(fakeStorage({ storageError: 'x', saveState: 'error' }).client, fakeDiagnostics());
@@ -301,11 +289,8 @@ describe('the frame for keyboard and assistive technology', () => {
   });
 
   it('shows the fatal screen as the main content with a level-one heading, focused, and no export outside the host', async () => {
-    container = document.createElement('div');
-    document.body.append(container);
-    root = createRoot(container);
     const actions = { restart: vi.fn(), exportLogs: vi.fn(async () => true), record: vi.fn() };
-    await act(async () => root!.render(<FatalRecoveryScreen actions={actions} />));
+    ({ container } = await mount(<FatalRecoveryScreen actions={actions} />));
     const main = container.querySelector('main')!;
     expect(main.querySelector('h1')!.textContent).toBe('The app ran into a problem');
     expect(document.activeElement).toBe(main.querySelector('[role="alert"]'));

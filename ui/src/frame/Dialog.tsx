@@ -1,5 +1,6 @@
 import { useContext, useEffect, useId, useRef, type ReactNode } from 'react';
 import { X } from 'lucide-react';
+import { translate } from '../i18n';
 import { DialogLayerIndex, registerDialog } from './dialogStack';
 
 const FOCUSABLE =
@@ -12,7 +13,8 @@ type DialogProps = {
   title: string;
   description?: string;
   icon?: ReactNode;
-  closeLabel: string;
+  /** The close button's name; the common "Close" by default. */
+  closeLabel?: string;
   onClose: () => void;
   children: ReactNode;
   // The element to focus first; defaults to the first focusable one.
@@ -37,7 +39,7 @@ function focusables(panel: HTMLElement): HTMLElement[] {
 // the backdrop closes it when it is the top dialog, and focus goes back to
 // where it was when the dialog closes.
 export function Dialog(props: DialogProps) {
-  const { title, description, icon, closeLabel, onClose, children, initialFocus, modal = true } = props;
+  const { title, description, icon, closeLabel = translate('close', { ns: 'common' }), onClose, children, initialFocus, modal = true } = props;
   const panel = useRef<HTMLDivElement>(null);
   const titleId = useId();
   const descriptionId = useId();

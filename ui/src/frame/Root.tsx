@@ -1,19 +1,16 @@
-import { useEffect, useMemo, useSyncExternalStore } from 'react';
-import { activeLanguage, onLanguageChanged } from '../i18n';
+import { useEffect, useMemo } from 'react';
+import { activeLanguageStore } from '../i18n';
+import { useStore } from '../controllers/store';
 import { installExitFlush } from '../storage';
 import { ControllersProvider, type Controllers } from '../controllers';
 import { ErrorBoundary } from './FatalRecoveryScreen';
 import { App } from './App';
 import { PageReloadedNotice, SavingOnExit, UnsavedOnExit } from './ExitNotices';
 
-function useActiveLanguage() {
-  return useSyncExternalStore(onLanguageChanged, activeLanguage);
-}
-
 // Keeps the active language for everything below and wraps the frame in the
 // error boundary. The clients and controllers are made before the first render.
 export function Root({ controllers }: { controllers: Controllers }) {
-  const language = useActiveLanguage();
+  const language = useStore(activeLanguageStore);
   const { storage, diagnostics } = controllers;
   useEffect(() => installExitFlush(storage), [storage]);
 

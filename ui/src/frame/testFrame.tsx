@@ -1,16 +1,56 @@
-// A whole frame over in-memory clients, for the screen tests.
-import { act } from 'react';
-import { createRoot, type Root as ReactRoot } from 'react-dom/client';
+// A whole frame over in-memory clients, and the mounting, clean-up and input
+// helpers every screen test shares.
+import { act, type ReactNode } from 'react';
+import { createRoot } from 'react-dom/client';
 import { vi } from 'vitest';
 import { emptyGuideState } from '@core/guide';
-import { defaultAppData, type AppData } from '@core/records';
+import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
 import { reduceAppData, type ScheduleAction } from '@core/reducer';
 import type { DiagnosticsClient, DiagnosticsState } from '../diagnostics/diagnosticsClient';
 import type { StorageClient, StorageState } from '../storage';
 import { createControllers, type Controllers } from '../controllers';
+import { applyLanguage, initLocalization } from '../i18n';
 import { Root } from './Root';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+/** Every screen test starts in English, whatever the machine's languages (a `beforeAll`). */
+export function startInEnglish() {
+  return initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
+}
+
+const unmounts: (() => Promise<void>)[] = [];
+
+export interface Screen {
+  container: HTMLElement;
+  /** Renders again into the same root, as a parent passing new props would. */
+  render(node: ReactNode): Promise<void>;
+  unmount(): Promise<void>;
+}
+
+/** Renders a node into a fresh container in the document, until `cleanUpScreens` or its own unmount. */
+export async function mount(node: ReactNode): Promise<Screen> {
+  const container = document.createElement('div');
+  document.body.append(container);
+  const root = createRoot(container);
+  const render = async (next: ReactNode) => act(async () => root.render(next));
+  await render(node);
+  let mounted = true;
+  const unmount = async () => {
+    if (!mounted) return;
+    mounted = false;
+    await act(async () => root.unmount());
+    container.remove();
+  };
+  unmounts.push(unmount);
+  return { container, render, unmount };
+}
+
+/** Unmounts everything the test rendered and returns to English (an `afterEach`). */
+export async function cleanUpScreens(): Promise<void> {
+  while (unmounts.length > 0) await unmounts.pop()!();
+  await applyLanguage('en');
+}
 
 export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageState> = {}) {
   const appData = { ...defaultAppData('Guest'), ...data };
@@ -53,6 +93,11 @@ function fakeDiagnostics(): DiagnosticsClient {
   } as unknown as DiagnosticsClient;
 }
 
+/** A focus record of nine o'clock, for project "a" unless named. */
+export function focusOn(id: string, date: string, duration: number, projectId = 'a'): CalendarEvent {
+  return { id, date, start: '09:00', duration, title: 'Work', type: 'focus', note: '', projectId };
+}
+
 export interface TestFrame {
   container: HTMLElement;
   controllers: Controllers;
@@ -69,11 +114,14 @@ export async function renderFrame(data: Partial<AppData> = {}, at = new Date(202
   let now = at.getTime();
   const clock = { now: () => now, set: (moment: Date) => void (now = moment.getTime()) };
   const confirm = vi.fn((_message: string) => true);
-  const container = document.createElement('div');
-  document.body.append(container);
-  const root: ReactRoot = createRoot(container);
   const controllers = createControllers({ storage: storage.client, diagnostics: fakeDiagnostics(), clock, confirm, now: at });
-  await act(async () => root.render(<Root controllers={controllers} />));
+  const { container, unmount: unmountRoot } = await mount(<Root controllers={controllers} />);
+  // The frame's focus ticker stops with it, whoever unmounts it.
+  const unmount = async () => {
+    controllers.focus.dispose();
+    await unmountRoot();
+  };
+  unmounts.push(unmount);
   const $ = (selector: string) => document.querySelector(selector) as HTMLElement | null;
   // By accessible name: aria-label, else the text.
   const button = (name: string) => {
@@ -91,11 +139,7 @@ export async function renderFrame(data: Partial<AppData> = {}, at = new Date(202
     confirm,
     $,
     button,
-    async unmount() {
-      controllers.focus.dispose();
-      await act(async () => root.unmount());
-      container.remove();
-    },
+    unmount,
   };
 }
 

@@ -16,6 +16,7 @@ export {
 } from './systemLocale';
 export {
   activeLanguage,
+  activeLanguageStore,
   applyLanguage,
   defaultProfileName,
   fixedT,

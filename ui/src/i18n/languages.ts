@@ -1,23 +1,14 @@
-/** The languages the interface can show. */
-export type LanguageCode = 'en' | 'zh-CN';
+import type { LanguageCode } from '@core/records';
 
-/** What the user chose: a language, or whatever the operating system uses. */
-export type LanguagePreference = LanguageCode | 'system';
+export {
+  isLanguageCode,
+  isLanguagePreference,
+  parseLanguagePreference,
+  type LanguageCode,
+  type LanguagePreference,
+} from '@core/records';
 
 export const fallbackLanguage: LanguageCode = 'en';
-
-export function isLanguageCode(value: unknown): value is LanguageCode {
-  return value === 'en' || value === 'zh-CN';
-}
-
-export function isLanguagePreference(value: unknown): value is LanguagePreference {
-  return value === 'system' || isLanguageCode(value);
-}
-
-/** A stored preference; anything unrecognised (an old or foreign value) means "system". */
-export function parseLanguagePreference(value: unknown): LanguagePreference {
-  return isLanguagePreference(value) ? value : 'system';
-}
 
 function matchTag(tag: string): LanguageCode | undefined {
   const normalised = tag.replaceAll('_', '-').toLowerCase();

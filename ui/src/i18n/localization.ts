@@ -140,6 +140,9 @@ export function onLanguageChanged(listener: LanguageListener): () => void {
   };
 }
 
+/** The active language in the store protocol of the controllers, for `useStore`. */
+export const activeLanguageStore = { getSnapshot: activeLanguage, subscribe: onLanguageChanged } as const;
+
 /** Translates in the active language; the namespace defaults to `common`. */
 export const translate: Translate = (key, options) => {
   ensureInitialised();

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { readSystemLocale } from './systemLocale';
+import { configureSystemLocale, readSystemLocale } from './systemLocale';
 
 const chineseBrowser = () => ['zh-CN', 'en-US'];
 
@@ -47,5 +47,21 @@ describe('readSystemLocale', () => {
     expect(await readSystemLocale({})).toBe('zh-CN');
     vi.stubGlobal('navigator', undefined);
     expect(await readSystemLocale({})).toBe('en');
+  });
+});
+
+describe('readSystemLocale with the configured sources', () => {
+  it('asks the host once however often "system" is resolved, and again after a new configuration', async () => {
+    const hostLocale = vi.fn(() => Promise.resolve('zh-Hans-CN'));
+    configureSystemLocale({ hostLocale, browserLanguages: () => ['en'] });
+    const answers = await Promise.all([readSystemLocale(), readSystemLocale()]);
+    expect([...answers, await readSystemLocale()]).toEqual(['zh-CN', 'zh-CN', 'zh-CN']);
+    expect(hostLocale).toHaveBeenCalledOnce();
+
+    const failing = vi.fn(() => Promise.reject(new Error('bridge gone')));
+    configureSystemLocale({ hostLocale: failing, browserLanguages: () => ['en'] });
+    expect(await readSystemLocale()).toBe('en');
+    expect(await readSystemLocale()).toBe('en');
+    expect(failing).toHaveBeenCalledOnce();
   });
 });

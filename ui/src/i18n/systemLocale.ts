@@ -20,10 +20,15 @@ export function navigatorLanguages(): readonly string[] {
 }
 
 let configuredSources: SystemLocaleSources = {};
+// A change of the operating system's locale while the program runs is not
+// followed, so the host is asked once per configuration, however often
+// "system" is resolved.
+let configuredHostTag: Promise<string | null> | null = null;
 
 /** Sets where `readSystemLocale()` looks when called without sources (done by `initLocalization`). */
 export function configureSystemLocale(sources: SystemLocaleSources): void {
   configuredSources = { ...sources };
+  configuredHostTag = null;
 }
 
 async function askHost(query: HostLocaleQuery | null | undefined): Promise<string | null> {
@@ -49,10 +54,17 @@ function askBrowser(read: () => readonly string[]): readonly string[] {
 /**
  * The language the operating system asks for. Inside the host only the host's answer counts,
  * even when it matches neither language; the browser's list decides only when the host gives
- * no tag or is not there. Never fails.
+ * no tag or is not there. Never fails. Without sources it uses the configured ones and asks
+ * the host only the first time.
  */
-export async function readSystemLocale(sources: SystemLocaleSources = configuredSources): Promise<LanguageCode> {
-  const hostTag = await askHost(sources.hostLocale);
+export async function readSystemLocale(sources?: SystemLocaleSources): Promise<LanguageCode> {
+  let hostTag: string | null;
+  if (sources === undefined) {
+    configuredHostTag ??= askHost(configuredSources.hostLocale);
+    hostTag = await configuredHostTag;
+  } else {
+    hostTag = await askHost(sources.hostLocale);
+  }
   if (hostTag !== null) return matchLanguageTags([hostTag]);
-  return matchLanguageTags(askBrowser(sources.browserLanguages ?? navigatorLanguages));
+  return matchLanguageTags(askBrowser((sources ?? configuredSources).browserLanguages ?? navigatorLanguages));
 }

@@ -2,9 +2,9 @@
 // data files, or the web view's local storage when there is no host. One
 // adapter is chosen when the interface starts and kept for the whole run.
 
-import type { DocumentEnvelope } from '../../../core/envelope';
-import type { LanguagePreference } from '../../../core/records';
-import { LANGUAGE_PREFERENCES } from '../../../core/records';
+import type { DocumentEnvelope } from '@core/envelope';
+import type { LegacyValues } from '@core/startup';
+import type { LanguagePreference } from '@core/records';
 
 export interface LoadedDocument {
   /** The data folder in use ("browser" without the host). */
@@ -13,12 +13,7 @@ export interface LoadedDocument {
   document: DocumentEnvelope | null;
 }
 
-/** What earlier versions left behind; taken as stored, without checks. */
-export interface LegacyValues {
-  appData: unknown;
-  guideState: unknown;
-  languagePreference: LanguagePreference;
-}
+export type { LegacyValues } from '@core/startup';
 
 export interface DirectorySelection {
   selectionId: number;
@@ -66,6 +61,4 @@ export function hasDirectoryOperations(adapter: AnyStorageAdapter): adapter is S
 }
 
 /** A stored legacy language reads as "system" unless it is one of the three preferences exactly. */
-export function legacyLanguage(value: unknown): LanguagePreference {
-  return (LANGUAGE_PREFERENCES as readonly unknown[]).includes(value) ? (value as LanguagePreference) : 'system';
-}
+export { parseLanguagePreference as legacyLanguage } from '@core/records';

@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import settings from '../../../build-settings.json';
-import type { CompleteData } from '../../../core/envelope';
-import { createEnvelope } from '../../../core/envelope';
-import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
-import { defaultAppData } from '../../../core/records';
+import type { CompleteData } from '@core/envelope';
+import { createEnvelope } from '@core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
+import { defaultAppData } from '@core/records';
 import { DATA_FILE_INVALID, REVISION_CONFLICT } from '../host/errorCodes';
 import { BROWSER_KEYS, createBrowserAdapter } from './browserAdapter';
 import { AUTOSAVE_DELAY_MS, createStorageClient } from './storageClient';

@@ -1,8 +1,8 @@
 // Storage without the host: everything lives in the web view's local storage,
 // exports are downloads and restores come from a file chooser.
 
-import type { DocumentEnvelope } from '../../../core/envelope';
-import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
+import type { DocumentEnvelope } from '@core/envelope';
+import { defaultExportFileName, parseEnvelope } from '@core/envelope';
 import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
 import { HostError, errorText } from '../host/bridge';
@@ -16,7 +16,6 @@ export const BROWSER_KEYS = {
 } as const;
 
 export const BROWSER_DIRECTORY = 'browser';
-export { REVISION_CONFLICT } from '../host/errorCodes';
 
 export type KeyValueStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { CompleteData } from '../../../core/envelope';
-import { createEnvelope } from '../../../core/envelope';
-import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
-import { defaultAppData } from '../../../core/records';
+import type { CompleteData } from '@core/envelope';
+import { createEnvelope } from '@core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
+import { defaultAppData } from '@core/records';
 import { installFakeHost, removeFakeHost } from '../host/fakeHost';
 import { documentText } from './documentText';
 import { createHostAdapter } from './hostAdapter';

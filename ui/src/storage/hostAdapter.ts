@@ -1,9 +1,9 @@
 // Storage through the host's commands: the primary data file, the data folder
 // and the legacy key-value store "wendmoor.json" of earlier versions.
 
-import type { DocumentEnvelope } from '../../../core/envelope';
-import { defaultExportFileName, parseEnvelope } from '../../../core/envelope';
-import type { LanguagePreference } from '../../../core/records';
+import type { DocumentEnvelope } from '@core/envelope';
+import { defaultExportFileName, parseEnvelope } from '@core/envelope';
+import type { LanguagePreference } from '@core/records';
 import { benchMark } from '../host/benchMark';
 import { invoke } from '../host/bridge';
 import { documentPartsInSlices } from './documentText';

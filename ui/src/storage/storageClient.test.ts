@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CompleteData, DocumentEnvelope } from '../../../core/envelope';
-import { EnvelopeError, createEnvelope } from '../../../core/envelope';
-import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '../../../core/guide';
-import type { AppData, LanguagePreference } from '../../../core/records';
-import { defaultAppData } from '../../../core/records';
+import type { CompleteData, DocumentEnvelope } from '@core/envelope';
+import { EnvelopeError, createEnvelope } from '@core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
+import type { AppData, LanguagePreference } from '@core/records';
+import { defaultAppData } from '@core/records';
 import { HostError } from '../host/bridge';
 import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adapter';
 import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
-import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient, isRevisionConflict } from './storageClient';
+import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient } from './storageClient';
 
 // The host's refusal of a stale revision, as the bridge delivers it.
 const conflict = () => new HostError('REVISION_CONFLICT', 'REVISION_CONFLICT');
@@ -610,7 +610,7 @@ describe('changing the data folder', () => {
       const { fake, client } = await withSelection({ selectionId: 6, directory: '/new', document });
       fake.directories[operation].mockImplementationOnce(async (_id: number, envelope?: DocumentEnvelope) => {
         if (envelope) fake.state.stored = envelope;
-        throw '新位置已启用，但无法删除旧主数据文件: Permission denied (os error 13)';
+        throw new HostError('新位置已启用，但无法删除旧主数据文件: Permission denied (os error 13)', 'OLD_PRIMARY_KEPT');
       });
       await expect(client.changeDirectory(() => true, () => true)).rejects.toThrow(OLD_PRIMARY_FILE_KEPT);
       expect(client.getSnapshot().storageDirectory).toBe('/new');
@@ -692,16 +692,5 @@ describe('store contract', () => {
     expect(client.getSnapshot()).not.toBe(before);
     expect(client.getSnapshot().data.profileName).toBe('Other');
     unsubscribe();
-  });
-
-  it.each([
-    [conflict(), true],
-    [{ code: 'REVISION_CONFLICT', message: 'REVISION_CONFLICT' }, true],
-    [new HostError('无法写入临时数据文件: No space left', 'TEMPORARY_NOT_WRITTEN'), false],
-    // Only the code counts, never the words.
-    ['REVISION_CONFLICT', false],
-    [new Error('REVISION_CONFLICT'), false],
-  ])('isRevisionConflict(%s) is %s', (error, expected) => {
-    expect(isRevisionConflict(error)).toBe(expected);
   });
 });

@@ -66,7 +66,6 @@ export function FocusConfirmationDialog({ session, projects, events, onContinue,
       title={t('confirmFocus')}
       description={t('confirmFocusIntro')}
       icon={<CheckCircle2 size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={titleInput}
       className="focus-dialog"
@@ -123,28 +122,8 @@ export function FocusConfirmationDialog({ session, projects, events, onContinue,
         </button>
         {adjusting && (
           <div className="field-row">
-            <div className="field">
-              <label htmlFor={ids.start}>{t('startedAt')}</label>
-              <input
-                id={ids.start}
-                type="datetime-local"
-                step={60}
-                className="text-input"
-                value={startText}
-                onChange={(event) => adjust(event.target.value, setStartText, setStartedAt)}
-              />
-            </div>
-            <div className="field">
-              <label htmlFor={ids.end}>{t('endedAt')}</label>
-              <input
-                id={ids.end}
-                type="datetime-local"
-                step={60}
-                className="text-input"
-                value={endText}
-                onChange={(event) => adjust(event.target.value, setEndText, setEndedAt)}
-              />
-            </div>
+            <MomentField id={ids.start} label={t('startedAt')} value={startText} onChange={(text) => adjust(text, setStartText, setStartedAt)} />
+            <MomentField id={ids.end} label={t('endedAt')} value={endText} onChange={(text) => adjust(text, setEndText, setEndedAt)} />
           </div>
         )}
         {!check.valid && (
@@ -171,5 +150,22 @@ export function FocusConfirmationDialog({ session, projects, events, onContinue,
         </div>
       </form>
     </Dialog>
+  );
+}
+
+/** A local date and time to the minute. */
+function MomentField(props: { id: string; label: string; value: string; onChange: (text: string) => void }) {
+  return (
+    <div className="field">
+      <label htmlFor={props.id}>{props.label}</label>
+      <input
+        id={props.id}
+        type="datetime-local"
+        step={60}
+        className="text-input"
+        value={props.value}
+        onChange={(event) => props.onChange(event.target.value)}
+      />
+    </div>
   );
 }

@@ -57,7 +57,6 @@ export function FocusLogForm({ now, projects, priorities, events, onSave, onClos
       title={t('recordFocus')}
       description={t('focusIntro')}
       icon={<History size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={titleInput}
       className="focus-dialog"

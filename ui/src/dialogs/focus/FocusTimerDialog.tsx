@@ -35,7 +35,6 @@ export function FocusTimerDialog({ session, now, onEnd, onClose }: Props) {
     <Dialog
       title={t('focusRunning')}
       icon={<Timer size={22} aria-hidden />}
-      closeLabel={t('close', { ns: 'common' })}
       onClose={onClose}
       initialFocus={end}
       className="focus-dialog"

@@ -2,8 +2,7 @@
 import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { FocusSession, Project } from '@core/records';
-import { applyLanguage, initLocalization } from '../../i18n';
-import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../frame/testFrame';
+import { choose, cleanUpScreens, click, labelled, renderFrame, startInEnglish, type TestFrame, typeInto } from '../../frame/testFrame';
 
 const local = (y: number, mo: number, d: number, h: number, mi: number, s = 0) => new Date(y, mo - 1, d, h, mi, s);
 const HOUR = 3_600_000;
@@ -19,14 +18,11 @@ const project = (id: string, name: string, archived = false): Project => ({
 
 let frame: TestFrame | null = null;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
 afterEach(async () => {
-  await frame?.unmount();
+  await cleanUpScreens();
   frame = null;
-  await applyLanguage('en');
 });
 
 const topBarButton = () => frame!.$('[data-guide="start-focus"]') as HTMLButtonElement;

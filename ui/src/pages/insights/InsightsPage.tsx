@@ -1,24 +1,13 @@
-import { useCallback, useMemo, useState, useSyncExternalStore } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, ChartColumn, Clock, Leaf, Share2, Sparkles } from 'lucide-react';
-import {
-  INSIGHT_PERIODS,
-  LIFE_CATEGORIES,
-  addDays,
-  computeInsights,
-  hoursOneDecimal,
-  parseDateKey,
-  selectDetailRecords,
-  toDateKey,
-  type DetailSelection,
-  type InsightPeriod,
-  type InsightsSummary,
-  type Occurrence,
-  type Project,
-} from '@core/index';
+import { addDays, parseDateKey, toDateKey } from '@core/dates';
+import { INSIGHT_PERIODS, LIFE_CATEGORIES, computeInsights, selectDetailRecords, type DetailSelection, type InsightPeriod, type InsightsSummary } from '@core/insights';
+import { type Occurrence, type Project } from '@core/records';
+import { hoursOneDecimal } from '@core/rounding';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
-import { activeLanguage, onLanguageChanged } from '../../i18n';
+import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
 import { ShareDialog } from './share/ShareDialog';
 import '../../../assets/styles/insights.css';
@@ -47,7 +36,7 @@ export default function InsightsPage() {
   const { storage, navigation, clock, diagnostics } = useControllers();
   const { data } = useStore(storage);
   const { anchor } = useStore(navigation);
-  const language = useSyncExternalStore(onLanguageChanged, activeLanguage);
+  const language = useStore(activeLanguageStore);
   const [period, setPeriod] = useState<InsightPeriod>(1);
   // The selection belongs to one anchor and period; any change of either
   // shows all records again.

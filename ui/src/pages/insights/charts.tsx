@@ -14,7 +14,8 @@ import {
   XAxis,
   YAxis,
 } from 'recharts';
-import { hoursOneDecimal, type CategorySummary, type InsightPoint, type InsightsSummary, type LifeCategory } from '@core/index';
+import { type CategorySummary, type InsightPoint, type InsightsSummary, type LifeCategory } from '@core/insights';
+import { hoursOneDecimal } from '@core/rounding';
 
 export const CATEGORY_COLOURS: Record<LifeCategory, string> = { rest: '#c7af82', health: '#8faa81', life: '#83a4aa' };
 

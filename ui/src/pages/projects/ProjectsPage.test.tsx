@@ -3,8 +3,7 @@ import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { projectPalette } from '@core/projects';
 import type { CalendarEvent, Project } from '@core/records';
-import { applyLanguage, initLocalization } from '../../i18n';
-import { click, labelled, renderFrame, typeInto, type TestFrame } from '../../frame/testFrame';
+import { cleanUpScreens, click, focusOn, labelled, renderFrame, startInEnglish, type TestFrame, typeInto } from '../../frame/testFrame';
 
 const project = (id: string, name: string, patch: Partial<Project> = {}): Project => ({
   id,
@@ -16,27 +15,14 @@ const project = (id: string, name: string, patch: Partial<Project> = {}): Projec
   ...patch,
 });
 
-const focusRecord = (id: string, projectId: string, duration: number): CalendarEvent => ({
-  id,
-  date: '2026-03-03',
-  start: '09:00',
-  duration,
-  title: 'Work',
-  type: 'focus',
-  note: '',
-  projectId,
-});
 
 let frame: TestFrame | null = null;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
 afterEach(async () => {
-  await frame?.unmount();
+  await cleanUpScreens();
   frame = null;
-  await applyLanguage('en');
 });
 
 async function openProjects(projects: Project[], events: CalendarEvent[] = []) {
@@ -55,7 +41,7 @@ describe('the projects page', () => {
       project('b', 'Garden', { color: 'url(x);color:red' }),
       project('c', 'Old', { archived: true }),
     ];
-    await openProjects(projects, [focusRecord('r1', 'a', 30), focusRecord('r2', 'a', 45), { ...focusRecord('r3', 'a', 60), type: 'life' }]);
+    await openProjects(projects, [focusOn('r1', '2026-03-03', 30), focusOn('r2', '2026-03-03', 45), { ...focusOn('r3', '2026-03-03', 60), type: 'life' }]);
     expect(cardNames()).toEqual(['Essay', 'Garden']);
     const [essay, garden] = cards();
     expect(essay!.querySelector('[data-testid="project-hours"]')!.textContent).toBe('1.3');
@@ -93,7 +79,7 @@ describe('the projects page', () => {
   });
 
   it('deletes only after the confirmation box says yes, keeping the records unlinked', async () => {
-    await openProjects([project('a', 'Essay')], [focusRecord('r1', 'a', 30)]);
+    await openProjects([project('a', 'Essay')], [focusOn('r1', '2026-03-03', 30)]);
     frame!.confirm.mockReturnValueOnce(false);
     await click(frame!.button('Delete Essay'));
     expect(frame!.confirm).toHaveBeenCalledWith('Delete project “Essay”? Linked focus records will be kept.');

@@ -2,6 +2,7 @@ import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import settings from '../../../../build-settings.json';
 import {
   assembleLicenseData,
   checkLicenseData,
@@ -29,7 +30,7 @@ describe('licence data generation', () => {
     const c = npmPackage(
       npmFixture({ 'LICENSE-MIT': mit, 'LICENSE-APACHE': 'Apache License 2.0 text' }, { name: 'c', version: '3.0.0', license: 'MIT OR Apache-2.0' }),
     );
-    const data = assembleLicenseData([a, b, c], { desktopVersion: '0.1.1-beta.2', generatedAt: '2026-03-02T10:00:00.000Z' });
+    const data = assembleLicenseData([a, b, c], { desktopVersion: settings.appVersion, generatedAt: '2026-03-02T10:00:00.000Z' });
     expect(data.licenses).toHaveLength(2);
     expect(checkLicenseData(data, ['npm:a@1.0.0', 'npm:@s/b@2.0.0', 'npm:c@3.0.0'])).toEqual([]);
     expect(data.packages.map((p) => p.id)).toEqual(['npm:a@1.0.0', 'npm:@s/b@2.0.0', 'npm:c@3.0.0']);

@@ -1,5 +1,6 @@
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import { weekdayShortLabel } from '@core/dateLabels';
 import { timeOfMinutes } from '@core/dates';
 import type { DateKey, TimeOfDay } from '@core/records';
 import { currentTimeLine, minuteTop, timeMarkPositions, type EventGroup, type WeekView } from '@core/weekLayout';
@@ -13,16 +14,6 @@ type Props = {
   onNewEvent: (date: DateKey, start?: TimeOfDay, duration?: number) => void;
   onOpenGroup: (group: EventGroup) => void;
 };
-
-const weekdayFormats = new Map<string, Intl.DateTimeFormat>();
-function shortWeekday(date: Date, language: string): string {
-  let format = weekdayFormats.get(language);
-  if (!format) {
-    format = new Intl.DateTimeFormat(language, { weekday: 'short' });
-    weekdayFormats.set(language, format);
-  }
-  return format.format(date);
-}
 
 const px = (value: number) => `${value}px`;
 
@@ -64,7 +55,7 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props
               data-today={today || undefined}
               onClick={() => onNewEvent(key)}
             >
-              <span className="day-name">{shortWeekday(date, language)}</span>
+              <span className="day-name">{weekdayShortLabel(date, language)}</span>
               <span className="day-number figures">{date.getDate()}</span>
             </button>
           );

@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
 import { act, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { toDateKey } from '@core/dates';
 import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
-import { applyLanguage, initLocalization } from '../../i18n';
 import { WeekScreen, type WeekScreenProps } from './WeekView';
+import { cleanUpScreens, mount, type Screen, startInEnglish } from '../../frame/testFrame';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -34,8 +33,8 @@ const DATA: AppData = {
   ],
 };
 
-let root: Root | null = null;
 let container: HTMLElement;
+let screen: Screen;
 
 function Harness(props: Partial<WeekScreenProps> & { initialAnchor: Date }) {
   const [anchor, setAnchor] = useState(props.initialAnchor);
@@ -61,22 +60,13 @@ function Harness(props: Partial<WeekScreenProps> & { initialAnchor: Date }) {
 }
 
 async function render(props: Partial<WeekScreenProps> = {}, initialAnchor = new Date(2026, 4, 13, 12)) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root!.render(<Harness initialAnchor={initialAnchor} {...props} />));
+  screen = await mount(<Harness initialAnchor={initialAnchor} {...props} />);
+  container = screen.container;
 }
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
-afterEach(async () => {
-  await act(async () => root?.unmount());
-  root = null;
-  container?.remove();
-  await applyLanguage('en');
-});
+afterEach(cleanUpScreens);
 
 const $ = (selector: string) => container.querySelector(selector) as HTMLElement | null;
 const button = (text: string | RegExp) =>
@@ -107,7 +97,7 @@ describe('the week page', () => {
   it('a search query filters blocks and lists but not the focus hours or open time', async () => {
     await render();
     const rate = $('[data-testid="open-time-rate"]')!.textContent;
-    await act(async () => root!.render(<Harness initialAnchor={new Date(2026, 4, 13, 12)} query="LUNCH" />));
+    await screen.render(<Harness initialAnchor={new Date(2026, 4, 13, 12)} query="LUNCH" />);
     expect(blocks().map((b) => b.textContent)).toEqual([expect.stringContaining('Lunch')]);
     expect(button(/earlier event/)).toBeUndefined();
     expect($('[data-testid="focus-hours"]')!.textContent).toBe('2.0');

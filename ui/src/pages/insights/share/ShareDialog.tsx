@@ -1,7 +1,8 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ClipboardCopy, Copy, Download, Image as ImageIcon } from 'lucide-react';
-import { computeShareWeek, type AppData } from '@core/index';
+import { computeShareWeek } from '@core/insights';
+import { type AppData } from '@core/records';
 import { Dialog } from '../../../frame/Dialog';
 import {
   REFLECTION_LIMIT,

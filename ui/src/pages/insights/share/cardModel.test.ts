@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import i18next from 'i18next';
 import { resources } from '../../../../locales';
-import type { ShareWeekSummary } from '@core/index';
+import type { ShareWeekSummary } from '@core/insights';
 import { buildCardModel, canShare, initialShareOptions, shareCaption, shareFileName, type ShareOptions, type ShareTexts } from './cardModel';
 import { wrapText } from './drawCard';
 

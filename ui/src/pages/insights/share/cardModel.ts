@@ -2,16 +2,8 @@
 // the week's figures and the dialog's options. Pure, so the rules are tested
 // without a canvas; drawCard only lays the model out.
 
-import {
-  LIFE_CATEGORIES,
-  parseDateKey,
-  shareDayBars,
-  shareHoursText,
-  weekdayShortLabel,
-  type LifeCategory,
-  type ShareDayBar,
-  type ShareWeekSummary,
-} from '@core/index';
+import { weekdayShortLabel } from '@core/dateLabels';
+import { LIFE_CATEGORIES, shareDayBars, shareHoursText, type LifeCategory, type ShareDayBar, type ShareWeekSummary } from '@core/insights';
 import type { ShareTheme } from './themes';
 
 export type CardLanguage = 'zh-CN' | 'en';
@@ -91,7 +83,7 @@ export function buildCardModel(
     figures: [],
   };
   if (week.cutoffDate !== undefined) {
-    const weekday = new Intl.DateTimeFormat(language, { weekday: 'short' }).format(parseDateKey(week.cutoffDate));
+    const weekday = weekdayShortLabel(week.cutoffDate, language);
     model.asOf = t('asOf', { weekday });
   }
   if (content.name && profileName.trim() !== '') model.name = profileName;

@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { AppData, CalendarEvent, Project, WeeklyPriority } from '@core/records';
-import { applyLanguage, initLocalization } from '../../../i18n';
-import { choose, click, labelled, renderFrame, typeInto, type TestFrame } from '../../../frame/testFrame';
+import type { AppData, Project, WeeklyPriority } from '@core/records';
+import { applyLanguage } from '../../../i18n';
+import { choose, cleanUpScreens, click, focusOn, labelled, renderFrame, startInEnglish, type TestFrame, typeInto } from '../../../frame/testFrame';
 
 const WEEK = '2026-03-02';
 const ZH_DEFAULT = '选择本周最重要的一件事';
@@ -13,16 +13,6 @@ const project = (id: string, name: string, archived = false): Project => ({
   color: '#c0a45e',
   archived,
   createdAt: '2026-01-01T00:00:00.000Z',
-});
-const focusOn = (id: string, date: string, duration: number, projectId = 'a'): CalendarEvent => ({
-  id,
-  date,
-  start: '09:00',
-  duration,
-  title: 'Work',
-  type: 'focus',
-  note: '',
-  projectId,
 });
 
 let frame: TestFrame | null = null;
@@ -35,14 +25,11 @@ async function showCard(data: Partial<AppData>) {
 
 const card = () => document.querySelector<HTMLElement>('[data-testid="priority-card"]')!;
 
-beforeAll(async () => {
-  await initLocalization({ readLegacyLanguage: () => 'en', hostLocale: null, browserLanguages: () => ['en'] });
-});
+beforeAll(startInEnglish);
 
 afterEach(async () => {
-  await frame?.unmount();
+  await cleanUpScreens();
   frame = null;
-  await applyLanguage('en');
 });
 
 describe('the weekly priority card', () => {

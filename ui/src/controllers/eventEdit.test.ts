@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { canSaveDraft, createEventEditController, durationOfDigits, newEventDraft } from './eventEditor';
-import type { CalendarEvent, EventDraft, Occurrence } from './records';
-import { defaultAppData } from './records';
-import { expandOccurrences } from './recurrence';
-import { reduceAppData } from './reducer';
-import type { ScheduleAction } from './reducer';
+import { newEventDraft } from '@core/eventDraft';
+import type { CalendarEvent, EventDraft, Occurrence } from '@core/records';
+import { defaultAppData } from '@core/records';
+import { expandOccurrences } from '@core/recurrence';
+import { reduceAppData } from '@core/reducer';
+import type { ScheduleAction } from '@core/reducer';
+import { createEventEditController } from './eventEdit';
 
 const SERIES: CalendarEvent = {
   id: 'series',
@@ -51,31 +52,14 @@ function form(initial: EventDraft, changes: Partial<EventDraft> = {}): EventDraf
 }
 
 describe('what may be saved', () => {
-  it.each([
-    ['a name and 15 minutes', 'Walk', 15, true],
-    ['a long but exact duration', 'Trip', 60 * 24 * 365, true],
-    ['a name of spaces', '   ', 60, false],
-    ['14 minutes', 'Walk', 14, false],
-    ['an empty duration', 'Walk', durationOfDigits(''), false],
-    ['hundreds of pasted digits', 'Walk', durationOfDigits('9'.repeat(400)), false],
-    ['more digits than a number holds exactly', 'Walk', durationOfDigits('9007199254740993'), false],
-  ])('%s: %s', (_, title, duration, expected) => {
-    expect(canSaveDraft({ title, duration })).toBe(expected);
-  });
-
-  it('reads digits and ignores everything else', () => {
-    expect(durationOfDigits('1a2 0')).toBe(120);
-    expect(durationOfDigits('9'.repeat(400))).toBe(Infinity);
-  });
-
   it('the controller refuses a form that cannot be saved, so nothing unreadable is stored', () => {
     const { controller, dispatched } = setup([]);
     controller.openLifeDraft('2026-05-07');
-    const initial = controller.getState().eventModal!.initial;
+    const initial = controller.getSnapshot().eventModal!.initial;
     expect(controller.saveEvent(form(initial, { title: 'Walk', duration: Infinity }))).toBe(false);
     expect(controller.saveEvent(form(initial, { title: ' ', duration: 60 }))).toBe(false);
     expect(dispatched).toEqual([]);
-    expect(controller.getState().eventModal).toBeDefined();
+    expect(controller.getSnapshot().eventModal).toBeDefined();
   });
 });
 
@@ -83,20 +67,20 @@ describe('new life commitments', () => {
   it('opens a draft with the defaults and creates the event under a new id', () => {
     const { controller, dispatched, events } = setup([]);
     controller.openLifeDraft('2026-05-07');
-    const initial = controller.getState().eventModal!.initial;
+    const initial = controller.getSnapshot().eventModal!.initial;
     expect(initial).toEqual(newEventDraft('2026-05-07'));
     expect(initial).toEqual({ date: '2026-05-07', start: '10:00', duration: 60, title: '', note: '', type: 'rest' });
 
     expect(controller.saveEvent(form(initial, { title: '  Lunch ' }))).toBe(true);
     expect(dispatched).toEqual([{ type: 'calendar.create', event: { ...initial, title: 'Lunch', id: 'id-1' } }]);
     expect(events()).toHaveLength(1);
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
   });
 
   it('creating a focus record from the editor returns false', () => {
     const { controller, dispatched } = setup([]);
     controller.openLifeDraft('2026-05-07', '14:00', 90);
-    const initial = controller.getState().eventModal!.initial;
+    const initial = controller.getSnapshot().eventModal!.initial;
     expect(initial).toMatchObject({ start: '14:00', duration: 90 });
     expect(controller.saveEvent(form(initial, { title: 'Deep work', type: 'focus' }))).toBe(false);
     expect(dispatched.map((a) => a.type)).toEqual(['calendar.create']);
@@ -107,7 +91,7 @@ describe('new life commitments', () => {
     controller.openLifeDraft('2026-05-07');
     controller.deleteEvent();
     expect(dispatched).toEqual([]);
-    expect(controller.getState().eventModal).toBeDefined();
+    expect(controller.getSnapshot().eventModal).toBeDefined();
   });
 });
 
@@ -115,12 +99,12 @@ describe('one-off events', () => {
   it('updates the stored event with the form fields only, keeping its project', () => {
     const { controller, dispatched, occurrence } = setup();
     controller.openOccurrence(occurrence('focus'));
-    const initial = controller.getState().eventModal!.initial;
+    const initial = controller.getSnapshot().eventModal!.initial;
     expect(initial).toBe(FOCUS);
     const edited = { ...occurrence('focus'), type: 'rest' as const, title: 'Rest', colour: 'red' };
     expect(controller.saveEvent(edited)).toBe(false);
     expect(dispatched).toEqual([{ type: 'calendar.update', event: { ...FOCUS, type: 'rest', title: 'Rest' } }]);
-    expect(controller.getState().eventModal).toBeUndefined();
+    expect(controller.getSnapshot().eventModal).toBeUndefined();
   });
 
   it('deletes the stored event and closes', () => {
@@ -129,14 +113,14 @@ describe('one-off events', () => {
     controller.deleteEvent();
     expect(dispatched).toEqual([{ type: 'calendar.delete', eventId: 'focus' }]);
     expect(events().map((e) => e.id)).toEqual(['series', 'moved']);
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
   });
 
   it('opens on the occurrence itself when no stored event matches', () => {
     const { controller, occurrence } = setup();
     const orphan = { ...occurrence('focus'), sourceId: 'gone' };
     controller.openOccurrence(orphan);
-    expect(controller.getState().eventModal).toEqual({ initial: orphan });
+    expect(controller.getSnapshot().eventModal).toEqual({ initial: orphan });
   });
 });
 
@@ -145,14 +129,14 @@ describe('occurrences of a series', () => {
     const { controller, occurrence } = setup();
     const clicked = occurrence('series@2026-05-07');
     controller.openOccurrence(clicked);
-    expect(controller.getState().eventModal).toEqual({ initial: { ...clicked, recurrence: SERIES.recurrence }, occurrence: clicked, source: SERIES });
+    expect(controller.getSnapshot().eventModal).toEqual({ initial: { ...clicked, recurrence: SERIES.recurrence }, occurrence: clicked, source: SERIES });
   });
 
   it('opens a detached occurrence with the series rule and the series as source', () => {
     const { controller, occurrence } = setup();
     const clicked = occurrence('moved');
     controller.openOccurrence(clicked);
-    const modal = controller.getState().eventModal!;
+    const modal = controller.getSnapshot().eventModal!;
     expect(modal.source).toBe(SERIES);
     expect(modal.initial.recurrence).toEqual(SERIES.recurrence);
     expect(modal.occurrence!.occurrenceDate).toBe('2026-05-05');
@@ -163,7 +147,7 @@ describe('occurrences of a series', () => {
     controller.openOccurrence(occurrence('series@2026-05-07'));
     controller.deleteEvent();
     expect(dispatched).toEqual([]);
-    expect(controller.getState().scopeAction).toEqual({ kind: 'delete' });
+    expect(controller.getSnapshot().scopeAction).toEqual({ kind: 'delete' });
 
     controller.applyScope('single');
     expect(dispatched).toEqual([
@@ -174,17 +158,17 @@ describe('occurrences of a series', () => {
       },
     ]);
     expect(events()[0]!.recurrence!.excludedDates).toEqual(['2026-05-05', '2026-05-07']);
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
   });
 
   it('save waits for a scope; cancelling keeps the editor and its content', () => {
     const { controller, dispatched, occurrence } = setup();
     controller.openOccurrence(occurrence('moved'));
-    const { initial, ...rest } = controller.getState().eventModal!;
+    const { initial, ...rest } = controller.getSnapshot().eventModal!;
     const edited = form(initial, { title: ' Stretch at eight ' });
     expect(controller.saveEvent(edited)).toBe(false);
     expect(dispatched).toEqual([]);
-    expect(controller.getState().scopeAction).toEqual({
+    expect(controller.getSnapshot().scopeAction).toEqual({
       kind: 'save',
       draft: {
         date: '2026-05-06',
@@ -199,13 +183,13 @@ describe('occurrences of a series', () => {
       },
     });
     controller.cancelScope();
-    expect(controller.getState()).toEqual({ eventModal: { initial, ...rest } });
+    expect(controller.getSnapshot()).toEqual({ eventModal: { initial, ...rest } });
   });
 
   it('re-editing a detached occurrence for this occurrence only keeps its id', () => {
     const { controller, occurrence, events } = setup();
     controller.openOccurrence(occurrence('moved'));
-    controller.saveEvent(form(controller.getState().eventModal!.initial, { start: '09:00' }));
+    controller.saveEvent(form(controller.getSnapshot().eventModal!.initial, { start: '09:00' }));
     controller.applyScope('single');
     expect(events().map((e) => [e.id, e.start])).toEqual([
       ['focus', '10:00'],
@@ -219,7 +203,7 @@ describe('occurrences of a series', () => {
     controller.openOccurrence(occurrence('series@2026-05-07'));
     controller.applyScope('series');
     expect(dispatched).toEqual([]);
-    expect(controller.getState().eventModal).toBeDefined();
+    expect(controller.getSnapshot().eventModal).toBeDefined();
   });
 
   it('closing the editor drops a pending scope so another editor cannot apply it', () => {
@@ -227,7 +211,7 @@ describe('occurrences of a series', () => {
     controller.openOccurrence(occurrence('series@2026-05-07'));
     controller.deleteEvent();
     controller.closeEvent();
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
     controller.openOccurrence(occurrence('series@2026-05-08'));
     controller.applyScope('series');
     expect(dispatched).toEqual([]);
@@ -240,7 +224,7 @@ describe('occurrences of a series', () => {
     controller.openOccurrence(occurrence('series@2026-05-07'));
     controller.deleteEvent();
     controller.resetTaskSurface();
-    expect(controller.getState()).toEqual({ priorityModal: priority });
+    expect(controller.getSnapshot()).toEqual({ priorityModal: priority });
   });
 });
 
@@ -250,12 +234,12 @@ describe('priority editor and subscriptions', () => {
     const priority = { weekStart: '2026-05-04', title: 'Write', completed: false };
     controller.updatePriority({ ...priority, completed: true });
     controller.editPriority(priority);
-    expect(controller.getState().priorityModal).toBe(priority);
+    expect(controller.getSnapshot().priorityModal).toBe(priority);
     controller.savePriority({ ...priority, title: 'Write more' });
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
     controller.editPriority(priority);
     controller.closePriority();
-    expect(controller.getState()).toEqual({});
+    expect(controller.getSnapshot()).toEqual({});
     expect(dispatched).toEqual([
       { type: 'priority.update', priority: { ...priority, completed: true } },
       { type: 'priority.update', priority: { ...priority, title: 'Write more' } },
@@ -265,7 +249,7 @@ describe('priority editor and subscriptions', () => {
   it('notifies subscribers with a new snapshot on each change until they unsubscribe', () => {
     const { controller } = setup([]);
     const seen: unknown[] = [];
-    const unsubscribe = controller.subscribe(() => seen.push(controller.getState()));
+    const unsubscribe = controller.subscribe(() => seen.push(controller.getSnapshot()));
     controller.openLifeDraft('2026-05-07');
     controller.closeEvent();
     controller.closeEvent();

@@ -1,0 +1,21 @@
+import { describe, expect, it } from 'vitest';
+import { canSaveDraft, durationOfDigits } from './eventDraft';
+
+describe('what may be saved', () => {
+  it.each([
+    ['a name and 15 minutes', 'Walk', 15, true],
+    ['a long but exact duration', 'Trip', 60 * 24 * 365, true],
+    ['a name of spaces', '   ', 60, false],
+    ['14 minutes', 'Walk', 14, false],
+    ['an empty duration', 'Walk', durationOfDigits(''), false],
+    ['hundreds of pasted digits', 'Walk', durationOfDigits('9'.repeat(400)), false],
+    ['more digits than a number holds exactly', 'Walk', durationOfDigits('9007199254740993'), false],
+  ])('%s: %s', (_, title, duration, expected) => {
+    expect(canSaveDraft({ title, duration })).toBe(expected);
+  });
+
+  it('reads digits and ignores everything else', () => {
+    expect(durationOfDigits('1a2 0')).toBe(120);
+    expect(durationOfDigits('9'.repeat(400))).toBe(Infinity);
+  });
+});

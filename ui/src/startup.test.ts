@@ -1,0 +1,66 @@
+// The host commands the interface sends before the week can be drawn: one
+// read of the legacy store, one locale query, the diagnostics status and its
+// "ready" record, and the load itself.
+import { afterEach, describe, expect, it } from 'vitest';
+import type { DocumentEnvelope } from '@core/envelope';
+import { createEnvelope } from '@core/envelope';
+import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
+import { defaultAppData, type LanguagePreference } from '@core/records';
+import { installFakeHost, removeFakeHost } from './host/fakeHost';
+import { startInterface } from './startup';
+import type { Controllers } from './controllers';
+
+const START_UP_COMMANDS = [
+  'get_diagnostics_status',
+  'load_primary_document',
+  'plugin:os|locale',
+  'plugin:store|get',
+  'plugin:store|get',
+  'plugin:store|get',
+  'plugin:store|load',
+  'record_diagnostic_event',
+];
+
+function storedDocument(languagePreference: LanguagePreference): DocumentEnvelope {
+  return createEnvelope({
+    appData: defaultAppData('Ada'),
+    guideState: ensureGuideRun(emptyGuideState(), GETTING_STARTED_GUIDE, true),
+    languagePreference,
+  });
+}
+
+let started: Controllers | undefined;
+
+afterEach(() => {
+  started?.storage.dispose();
+  started?.diagnostics.dispose();
+  started?.focus.dispose();
+  started?.settings.dispose();
+  started = undefined;
+  removeFakeHost();
+});
+
+describe('the start-up', () => {
+  it.each([
+    ['a first start: nothing stored', null, null],
+    ['a stored document that follows the system', storedDocument('system'), 'system'],
+    ['a stored document in Chinese, mirrored in the legacy slot', storedDocument('zh-CN'), 'zh-CN'],
+    ['a stored document whose language differs from the legacy slot', storedDocument('en'), 'zh-CN'],
+  ] as const)('sends each command it needs once: %s', async (_case, document, legacyLanguage) => {
+    const host = installFakeHost({
+      'plugin:store|load': () => 1,
+      'plugin:store|get': ({ key }) => (key === 'language-preference' && legacyLanguage !== null ? [legacyLanguage, true] : [null, false]),
+      'plugin:os|locale': () => 'zh-Hans-CN',
+      'plugin:app|version': () => '0.0.0-host',
+      load_primary_document: () => ({ directory: '/data', document }),
+      get_diagnostics_status: () => ({ enabled: true, incidentCount: null }),
+    });
+    started = await startInterface();
+    await Promise.all([started.storage.ready, started.diagnostics.ready]);
+    // Let the settings page's reading of the system language land too.
+    for (let turn = 0; turn < 10; turn += 1) await Promise.resolve();
+    expect(started.storage.getSnapshot()).toMatchObject({ loaded: true, storageError: '' });
+    expect(started.settings.getSnapshot().systemLanguage).toBe('zh-CN');
+    expect(host.calls.map((call) => call.name).sort()).toEqual(START_UP_COMMANDS);
+  });
+});
