@@ -26,15 +26,19 @@ export function random(seed) {
 }
 
 // One host command through `wendmoor --invoke`, as a promise of
-// { code, stdout, stderr }; never rejects. The arguments travel on the
+// { code, stdout, stderr }; rejects only when it cannot start. The arguments travel on the
 // command line, so they stay under its 128 KiB limit for one argument.
 export function invoke(env, name, args) {
-  return new Promise((resolve) => {
+  return new Promise((resolve, reject) => {
     execFile(
       binary,
       ['--invoke', name, ...(args === undefined ? [] : [JSON.stringify(args)])],
       { env: { ...process.env, ...env }, maxBuffer: 1 << 30 },
-      (error, stdout, stderr) => resolve({ code: error ? (error.code ?? 1) : 0, stdout, stderr }),
+      (error, stdout, stderr) => {
+        // The program could not be started at all: not an answer of the host.
+        if (error && typeof error.code === 'string') reject(error);
+        else resolve({ code: error ? (error.code ?? 1) : 0, stdout, stderr });
+      },
     );
   });
 }
