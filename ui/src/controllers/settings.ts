@@ -41,6 +41,18 @@ export type AskUser = (question: string) => boolean | Promise<boolean>;
 /** Translates a key of the settings texts. */
 export type SettingsText = (key: string, values?: Record<string, unknown>) => string;
 
+/** The counts of a document as words ("1 event", "0 projects"), each with its own plural form. */
+export function recordCounts(
+  text: SettingsText,
+  counts: { events: number; projects: number; priorities: number },
+): { events: string; projects: string; priorities: string } {
+  return {
+    events: text('eventCount', { count: counts.events }),
+    projects: text('projectCount', { count: counts.projects }),
+    priorities: text('priorityCount', { count: counts.priorities }),
+  };
+}
+
 export interface SettingsController extends ReadableStore<SettingsState> {
   onLanguageChange(preference: LanguagePreference): Promise<void>;
   onExport(): Promise<void>;
@@ -83,12 +95,7 @@ export function restoreCompleteData(
   const key = storage.getSnapshot().canChooseDirectory ? 'restoreConfirm' : 'restoreConfirmBrowser';
   return storage.restoreData((summary: EnvelopeSummary) =>
     ask(
-      text(key, {
-        date: formatDate(summary.savedAt),
-        events: summary.events,
-        projects: summary.projects,
-        priorities: summary.priorities,
-      }),
+      text(key, { date: formatDate(summary.savedAt), ...recordCounts(text, summary) }),
     ),
   );
 }
@@ -97,7 +104,7 @@ export function restoreCompleteData(
 export function changeDataDirectory(storage: StorageClient, ask: AskUser, text: SettingsText) {
   return storage.changeDirectory(
     (summary) =>
-      ask(text('existingDataConfirm', { events: summary.events, projects: summary.projects, priorities: summary.priorities })),
+      ask(text('existingDataConfirm', recordCounts(text, summary))),
     () => ask(text('replaceTargetConfirm')),
   );
 }
