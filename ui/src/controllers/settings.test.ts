@@ -109,7 +109,12 @@ describe('data actions', () => {
     const s = setup({ canChooseDirectory: host });
     await s.settings.onRestore();
     expect(s.ask).toHaveBeenCalledWith(
-      `${key} ${JSON.stringify({ date: `at ${summary.savedAt}`, events: 4, projects: 2, priorities: 1 })}`,
+      `${key} ${JSON.stringify({
+        date: `at ${summary.savedAt}`,
+        events: 'eventCount {"count":4}',
+        projects: 'projectCount {"count":2}',
+        priorities: 'priorityCount {"count":1}',
+      })}`,
     );
   });
 
