@@ -69,7 +69,7 @@ describe('fitting the reflection', () => {
   const canvas = {
     font: '',
     measureText(text: string) {
-      return { width: widthAt(text, Number(/(\d+)px/.exec(this.font)![1])) };
+      return { width: widthAt(text, Number(/(\d+)px/.exec(canvas.font)![1])) };
     },
   } as unknown as CanvasRenderingContext2D;
 
