@@ -125,6 +125,21 @@ describe('data actions', () => {
   });
 });
 
+describe('clearing diagnostics', () => {
+  it.each([
+    ['asks first and says when it is done', true, undefined, ['clearLogs'], 'diagnosticsCleared'],
+    ['does nothing when the question is declined', false, undefined, [], null],
+    ['says when the host could not clear them', true, 'cannot remove log file', [], 'diagnosticsClearFailed'],
+  ] as const)('%s', async (_name, answer, failure, calls, message) => {
+    const s = setup({}, answer);
+    if (failure) s.diagnostics.clearLogs.mockRejectedValueOnce(failure);
+    await s.settings.onClearDiagnostics();
+    expect(s.ask).toHaveBeenCalledWith('clearDiagnosticsConfirm');
+    expect(s.calls).toEqual(calls);
+    expect(s.settings.getSnapshot().diagnosticsMessage).toBe(message);
+  });
+});
+
 describe('deleting all data', () => {
   it('ticks the option again on every opening', () => {
     const s = setup();

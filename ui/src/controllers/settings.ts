@@ -33,6 +33,8 @@ export interface SettingsState {
   dataActionBusy: boolean;
   deleteDialogOpen: boolean;
   clearDiagnosticsOnDelete: boolean;
+  /** The outcome of "Clear diagnostics"; null shows nothing. */
+  diagnosticsMessage: 'diagnosticsCleared' | 'diagnosticsClearFailed' | null;
 }
 
 /** Asks a yes/no question; the platform's confirmation box by default. */
@@ -65,6 +67,8 @@ export interface SettingsController extends ReadableStore<SettingsState> {
   onDeleteDialogClose(): void;
   onConfirmDeleteData(): Promise<void>;
   onOpenGuide(guideId: string): void;
+  /** Asks first, then clears the diagnostic records and says so. */
+  onClearDiagnostics(): Promise<void>;
   /** Ends the subscription to the storage client. */
   dispose(): void;
 }
@@ -117,6 +121,7 @@ export function createSettingsController(options: SettingsOptions): SettingsCont
     dataActionBusy: false,
     deleteDialogOpen: false,
     clearDiagnosticsOnDelete: true,
+    diagnosticsMessage: null,
   });
   const patch = (change: Partial<SettingsState>) => store.set((s) => ({ ...s, ...change }));
 
@@ -232,6 +237,17 @@ export function createSettingsController(options: SettingsOptions): SettingsCont
       }, { deleteDialogOpen: false }),
 
     onOpenGuide: (guideId) => guide.open(guideId),
+
+    async onClearDiagnostics() {
+      patch({ diagnosticsMessage: null });
+      if (!(await ask(text('clearDiagnosticsConfirm')))) return;
+      try {
+        await diagnostics.clearLogs();
+        patch({ diagnosticsMessage: 'diagnosticsCleared' });
+      } catch {
+        patch({ diagnosticsMessage: 'diagnosticsClearFailed' });
+      }
+    },
 
     dispose: unsubscribe,
   };
