@@ -145,7 +145,7 @@ try {
   assert.match(await page.getByTestId('focus-chart-empty').innerText(), /No records in this period/);
   assert.match(await page.getByTestId('category-chart-empty').innerText(), /No life commitments this week/);
   assert.deepEqual([await figure(page, 'figure-focus'), await figure(page, 'figure-life'), await figure(page, 'figure-average')], ['0.0', '0.0', '0']);
-  assert.match(await page.locator('[data-guide=whitespace-insight]').innerText(), /No focus sessions yet/);
+  assert.match(await page.getByTestId('insights-reflection').innerText(), /No focus sessions yet/);
   assert.equal(await page.getByTestId('detail-list').innerText(), 'No matching records in this selection.');
   await page.screenshot({ path: path.join(shots, 'insights-empty.png'), fullPage: true });
   await assertAccessible(page, 'insights, an empty week, English', { include: '[data-testid="page-insights"]' });

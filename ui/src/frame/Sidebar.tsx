@@ -80,7 +80,7 @@ export function Sidebar() {
         <Settings size={18} aria-hidden />
         {t('nav', { ns: 'settings' })}
       </button>
-      <section className="open-time-card" aria-label={t('whitespace', { ns: 'calendar' })}>
+      <section className="open-time-card" aria-label={t('whitespace', { ns: 'calendar' })} data-guide="whitespace-insight">
         <div className="switch" role="group" aria-label={t('whitespaceDisplay', { ns: 'calendar' })}>
           <button
             type="button"

@@ -11,9 +11,18 @@ const STATUS_KEY: Record<TaskStatus, string> = {
   skipped: 'skipped',
 };
 
-type Props = { run: GuideRun; definition: GuideDefinition; onTask: (id: string) => void; onExit: () => void };
+type Props = {
+  run: GuideRun;
+  definition: GuideDefinition;
+  /** A focus timer is running, not yet recorded. */
+  timerRunning?: boolean;
+  onTask: (id: string) => void;
+  onExit: () => void;
+};
 
-export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
+const FOCUS_TASK = 'focus-record';
+
+export function GuideChecklist({ run, definition, timerRunning = false, onTask, onExit }: Props) {
   const { t } = useTranslation('guides');
   const summary = summarizeGuideRun(run, definition);
   const allHandled = summary.handled === summary.total;
@@ -66,7 +75,11 @@ export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
                 </span>
                 <span className="guide-task-text">
                   <span>{t(task.titleKey)}</span>
-                  <small>{t(STATUS_KEY[status], { ns: 'common' })}</small>
+                  <small>
+                    {task.id === FOCUS_TASK && status === 'completed' && timerRunning
+                      ? t('focusTimerStarted')
+                      : t(STATUS_KEY[status], { ns: 'common' })}
+                  </small>
                 </span>
                 <ChevronRight size={16} aria-hidden />
               </button>
