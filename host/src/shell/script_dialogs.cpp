@@ -63,7 +63,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
 
   // Answered later from the box's response; WebKit waits until close().
   webkit_script_dialog_ref(dialog);
-  g_signal_connect(box, "response", G_CALLBACK(on_response), new Pending{dialog, confirm});
+  auto* pending = new Pending{dialog, confirm};
+  g_signal_connect(box, "response", G_CALLBACK(on_response), pending);
   gtk_widget_show(box);
   return TRUE;
 }
