@@ -74,6 +74,7 @@ describe('the frame', () => {
     expect($('[data-testid="open-time-value"]')!.textContent).toBe('');
     expect($('[data-testid="profile-name"]')).toBeNull();
     expect(container.textContent).not.toMatch(/Guest|100%|Saving…/);
+    expect([...container.querySelectorAll('.avatar')].map((a) => a.textContent)).toEqual(['', '']);
 
     await act(async () => storage.set({ loaded: true, saveState: 'saved' }));
     expect($('[data-testid="save-state"]')!.textContent).toBe('Saved locally');
