@@ -63,6 +63,22 @@ try {
     { what: 'the cleared message' },
   );
   assert.equal(said, 'Diagnostic records were cleared.');
+
+  // In Chinese the question is Chinese, and so are the box's buttons (seen in the screenshot).
+  await driver.findElement(By.xpath("//aside//button[normalize-space()='Settings']")).click();
+  await (await waitFor(async () => (await driver.findElements(By.css('[data-testid="language-select"] option[value="zh-CN"]')))[0], {
+    what: 'the language choice',
+  })).click();
+  await waitFor(async () => (await driver.executeScript('return document.documentElement.lang')) === 'zh-CN', { what: 'the Chinese interface' });
+  await driver.findElement(byTestId('open-about')).click();
+  await waitFor(async () => (await driver.findElements(byTestId('clear-diagnostics'))).length > 0, { what: 'the about page' });
+  await clickLater(driver, 'clear-diagnostics');
+  const chineseBox = await waitFor(() => visibleWindows(app.pid).find((id) => !windows.includes(id)), { what: 'the Chinese confirmation box' });
+  assert.equal(xdotool('getwindowname', chineseBox), 'Wendmoor');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  screen('confirmation-clear-diagnostics-zh');
+  await answerConfirmation(app, windows, false);
+  assert.equal(await driver.findElements(byTestId('diagnostics-message')).then((found) => found.length), 0, 'Cancel says nothing');
 } finally {
   await app.close();
 }
