@@ -60,6 +60,33 @@ function initialSizeBudget(): Plugin {
   };
 }
 
+// The fonts of what the first screen shows (headings, body, figures; Latin
+// subsets, which the Chinese interface uses for its figures and names too)
+// are preloaded, so the headings do not visibly swap when they arrive.
+const ABOVE_THE_FOLD_FONTS = [
+  /playfair-display-latin-600-normal-[\w-]+\.woff2$/,
+  /noto-sans-sc-latin-(400|600)-normal-[\w-]+\.woff2$/,
+  /dm-mono-latin-400-normal-[\w-]+\.woff2$/,
+];
+
+function fontPreloads(): Plugin {
+  return {
+    name: 'wendmoor-font-preloads',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, context) {
+        const files = Object.keys(context.bundle ?? {}).filter((name) => ABOVE_THE_FOLD_FONTS.some((p) => p.test(name)));
+        return files.map((name) => ({
+          tag: 'link',
+          attrs: { rel: 'preload', as: 'font', type: 'font/woff2', href: `/${name}`, crossorigin: '' },
+          injectTo: 'head' as const,
+        }));
+      },
+    },
+  };
+}
+
 // The interface is built into one folder that the host embeds. Asset paths
 // are absolute: the root "/" is the same for app://main/ and for --serve, and
 // a document served at an inner route (the single-page fallback) still finds
@@ -67,7 +94,7 @@ function initialSizeBudget(): Plugin {
 export default defineConfig({
   root: fileURLToPath(new URL('./ui', import.meta.url)),
   base: '/',
-  plugins: [react(), licenseDataPlugin(), initialSizeBudget()],
+  plugins: [react(), licenseDataPlugin(), initialSizeBudget(), fontPreloads()],
   resolve: {
     alias: { '@core': fileURLToPath(new URL('./core', import.meta.url)) },
   },

@@ -20,14 +20,14 @@ const zh = Object.fromEntries(namespaces.map((ns) => [ns, leaves(resources['zh-C
 
 describe('resource tables', () => {
   it('have the same keys in both languages, with the expected size of each namespace', () => {
-    const expected = { common: 39, calendar: 145, projects: 24, insights: 54, guides: 42, settings: 140, share: 52 };
+    const expected = { common: 47, calendar: 153, projects: 24, insights: 69, guides: 43, settings: 153, share: 54 };
     expect(namespaces).toEqual(Object.keys(expected));
     expect(Object.keys(resources['zh-CN'])).toEqual(namespaces);
     for (const ns of namespaces) {
       expect([...zh[ns].keys()].sort(), ns).toEqual([...en[ns].keys()].sort());
       expect(en[ns].size, ns).toBe(expected[ns]);
     }
-    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(496);
+    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(543);
   });
 
   it('address the nested groups with dotted keys', () => {
@@ -49,19 +49,21 @@ describe('resource tables', () => {
     }
   });
 
-  it('give plural forms to exactly the three counted priority keys, the focus note and the outside-range buttons, the bare key equal to the other form', () => {
+  it('give every counted text both plural forms, the bare key equal to the other form, and nothing else a suffix', () => {
     for (const table of [en, zh]) {
-      const suffixed = namespaces.flatMap((ns) =>
-        [...table[ns].keys()].filter((k) => /_(one|other)$/.test(k)).map((k) => `${ns}:${k}`),
-      );
-      expect(suffixed.sort()).toEqual(
-        ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote', 'earlierEvents', 'laterEvents']
-          .flatMap((k) => [`calendar:${k}_one`, `calendar:${k}_other`])
-          .sort(),
-      );
-      for (const key of ['prioritySegments', 'priorityHours', 'priorityMinutes', 'focusNote', 'earlierEvents', 'laterEvents']) {
-        expect(table.calendar.get(key)).toBe(table.calendar.get(`${key}_other`));
-        expect(table.calendar.get(`${key}_one`)).toContain('{{count}}');
+      for (const ns of namespaces) {
+        for (const [key, text] of table[ns]) {
+          const plural = /_(one|other)$/.exec(key);
+          if (plural) {
+            const bare = key.slice(0, plural.index);
+            expect(table[ns].has(bare), `${ns}:${key} without ${bare}`).toBe(true);
+            expect(text, `${ns}:${key}`).toContain('{{count}}');
+            continue;
+          }
+          if (!text.includes('{{count}}')) continue;
+          expect(table[ns].get(`${key}_one`), `${ns}:${key}_one`).toContain('{{count}}');
+          expect(table[ns].get(`${key}_other`), `${ns}:${key}_other`).toBe(text);
+        }
       }
     }
     expect(en.calendar.get('priorityMinutes_one')).toBe('{{count}} minute');

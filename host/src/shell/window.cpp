@@ -6,6 +6,7 @@
 
 #include "generated/build_settings.h"
 #include "shell/scheme.h"
+#include "shell/script_dialogs.h"
 
 namespace wendmoor::shell {
 namespace {
@@ -106,6 +107,7 @@ void create_window(Shell* shell, WebKitWebContext* context, WebKitUserContentMan
   gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));
   shell->platform.set_window(window);
+  use_native_script_dialogs(shell->view, window);
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      static_cast<Shell*>(data)->begin_quit(QuitFrom::Window);
                      return TRUE;

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { dismissWelcome, renameProfile, startDesktop } from '../lib/desktop.mjs';
-import { chooseFolder, visibleWindows, waitForDialog } from '../lib/nativeDialogs.mjs';
+import { answerConfirmation, chooseFolder, visibleWindows, waitForDialog } from '../lib/nativeDialogs.mjs';
 
 const PRIMARY = 'wendmoor-data.json';
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
@@ -32,16 +32,6 @@ async function shownName(driver) {
   return driver.executeScript('return document.querySelector(\'[data-testid="profile-name"]\')?.textContent');
 }
 
-async function nextAlert(driver, what) {
-  return waitFor(async () => {
-    try {
-      return await driver.switchTo().alert();
-    } catch {
-      return null;
-    }
-  }, { what });
-}
-
 async function openDataPage(driver) {
   await driver.findElement(By.xpath("//aside//button[normalize-space()='Settings']")).click();
   await (await waitFor(async () => (await driver.findElements(By.xpath("//button[contains(., 'Data management')]")))[0], {
@@ -58,9 +48,7 @@ async function changeFolder(app, windows, folder, answers = []) {
   await driver.findElement(byTestId('change-location')).click();
   await chooseFolder(app, await waitForDialog(app, windows), folder);
   for (const [index, accept] of answers.entries()) {
-    const box = await nextAlert(driver, `confirmation ${index + 1}`);
-    if (accept) await box.accept();
-    else await box.dismiss();
+    await answerConfirmation(app, windows, accept, { what: `confirmation ${index + 1}` });
   }
   // The row is disabled while the action runs, so enabled again means done.
   return waitFor(

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { dismissWelcome, renameProfile, startDesktop } from '../lib/desktop.mjs';
-import { pressUntilClosed, typePathAndEnter, visibleWindows, waitForDialog, xdotool } from '../lib/nativeDialogs.mjs';
+import { answerConfirmation, pressUntilClosed, typePathAndEnter, visibleWindows, waitForDialog, xdotool } from '../lib/nativeDialogs.mjs';
 
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 const readPrimary = (profile) => (existsSync(profile.primaryFile) ? JSON.parse(readFileSync(profile.primaryFile, 'utf8')) : null);
@@ -54,14 +54,7 @@ try {
   xdotool('key', '--clearmodifiers', 'ctrl+l');
   xdotool('type', '--delay', '15', exported);
   await pressUntilClosed(app, chooser, 'Return');
-  const confirmBox = await waitFor(async () => {
-    try {
-      return await driver.switchTo().alert();
-    } catch {
-      return null;
-    }
-  }, { what: 'the restore confirmation' });
-  await confirmBox.accept();
+  await answerConfirmation(app, windows, true, { what: 'the restore confirmation' });
   await waitFor(() => readPrimary(profile)?.data.appData.profileName === 'Before export', { what: 'the restored data in the file' });
   const added = backups(profile).filter((name) => !backupsBefore.includes(name));
   assert.equal(added.length, 1, 'exactly one new safety backup');

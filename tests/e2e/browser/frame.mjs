@@ -56,11 +56,14 @@ const settled = (page) => page.locator('main .state-panel[role="status"]').waitF
 
 // A stand-in for the desktop host's command bridge, to show in Chromium the
 // states only the host produces: its load errors and the incident notice.
-function fakeHost({ loadError = null, document = null, incidentCount = null, locale }) {
+function fakeHost({ loadError = null, document = null, incidentCount = null, locale, holdLoad = false }) {
   return {
-    script: ({ loadError, document, incidentCount, locale }) => {
+    script: ({ loadError, document, incidentCount, locale, holdLoad }) => {
+      // A slowed load: the document arrives only when the test calls window.__releaseLoad().
+      const released = new Promise((resolve) => (window.__releaseLoad = resolve));
       const answers = {
-        load_primary_document: () => {
+        load_primary_document: async () => {
+          if (holdLoad) await released;
           // As the host's bridge rejects: the code and the exact text.
           if (loadError) throw loadError;
           return { directory: '/home/robin/.local/share/app.wendmoor.desktop/data', document };
@@ -76,7 +79,7 @@ function fakeHost({ loadError = null, document = null, incidentCount = null, loc
         },
       };
     },
-    arg: { loadError, document, incidentCount, locale },
+    arg: { loadError, document, incidentCount, locale, holdLoad },
   };
 }
 
@@ -196,6 +199,34 @@ for (const { locale, preference } of LANGUAGES) {
 }
 
 for (const { locale, preference } of LANGUAGES) {
+  await run(`until the document is loaded the frame shows its loading state, no placeholder figures (${locale})`, async () => {
+    const host = fakeHost({ document: envelope(realisticData(preference)), locale, holdLoad: true });
+    const { context, page } = await openPage({ locale, host });
+    try {
+      // Every text the sidebar's figures show, from the first paint on.
+      await page.evaluate(() => {
+        window.__shown = [];
+        const record = () => {
+          for (const id of ['save-state', 'open-time-value', 'profile-name'])
+            window.__shown.push(document.querySelector(`[data-testid="${id}"]`)?.textContent ?? '');
+          for (const avatar of document.querySelectorAll('.avatar')) window.__shown.push(avatar.textContent);
+        };
+        record();
+        new MutationObserver(record).observe(document.body, { subtree: true, childList: true, characterData: true });
+      });
+      await page.locator('main .state-panel[role="status"]').waitFor({ timeout: 30000 });
+      await shot(page, `startup-loading-${locale}`);
+      await page.evaluate(() => window.__releaseLoad());
+      await loaded(page);
+      const shown = await page.evaluate(() => window.__shown);
+      const placeholders = ['Guest', '小白', 'G', '小', '100%', 'Saving…', '正在保存…'];
+      assert.deepEqual(shown.filter((text) => placeholders.includes(text)), [], 'no placeholder figure before the document');
+      assert.equal(await page.getByTestId('profile-name').textContent(), 'Robin');
+    } finally {
+      await context.close();
+    }
+  });
+
   await run(`a host load error is explained in the user's language and passes the guard (${locale})`, async () => {
     const message = '数据文件不是有效的 JSON: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error';
     const host = fakeHost({ loadError: { code: 'DATA_FILE_INVALID', message }, locale });

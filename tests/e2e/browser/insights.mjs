@@ -87,6 +87,23 @@ try {
   for (const selector of ['[data-guide=focus-insight]', '[data-guide=life-insight]', '[data-guide=whitespace-insight]'])
     assert.equal(await page.locator(selector).count(), 1, selector);
   await page.screenshot({ path: path.join(shots, 'insights-1-week.png'), fullPage: true });
+  // Chart text is SVG, which the contrast check does not see: measure it.
+  const chartText = await page.evaluate(() => {
+    const channel = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.match(/\d+/g).map(Number);
+      return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+    };
+    return [...document.querySelectorAll('[data-testid=page-insights] svg text')].filter((text) => text.textContent.trim() !== '').map((text) => {
+      const style = getComputedStyle(text);
+      return { text: text.textContent, size: parseFloat(style.fontSize), contrast: 1.05 / (luminance(style.fill) + 0.05) };
+    });
+  });
+  assert.ok(chartText.length > 10, 'the charts have text');
+  for (const { text, size, contrast } of chartText) {
+    assert.ok(size >= 11, `"${text}" is ${size}px`);
+    assert.ok(contrast >= 4.5, `"${text}" has contrast ${contrast.toFixed(2)} on white`);
+  }
   await assertAccessible(page, 'insights, one week, English', { include: '[data-testid="page-insights"]' });
 
   // A drill-down by date: the empty space above Wednesday's (focus-free) column.
@@ -145,7 +162,7 @@ try {
   assert.match(await page.getByTestId('focus-chart-empty').innerText(), /No records in this period/);
   assert.match(await page.getByTestId('category-chart-empty').innerText(), /No life commitments this week/);
   assert.deepEqual([await figure(page, 'figure-focus'), await figure(page, 'figure-life'), await figure(page, 'figure-average')], ['0.0', '0.0', '0']);
-  assert.match(await page.locator('[data-guide=whitespace-insight]').innerText(), /No focus sessions yet/);
+  assert.match(await page.getByTestId('insights-reflection').innerText(), /No focus sessions yet/);
   assert.equal(await page.getByTestId('detail-list').innerText(), 'No matching records in this selection.');
   await page.screenshot({ path: path.join(shots, 'insights-empty.png'), fullPage: true });
   await assertAccessible(page, 'insights, an empty week, English', { include: '[data-testid="page-insights"]' });
@@ -187,7 +204,7 @@ try {
   await dialog.getByRole('button', { name: 'Copy caption' }).click();
   await dialog.getByTestId('share-status').filter({ hasText: 'Caption copied' }).waitFor();
   const caption = await page.evaluate(() => navigator.clipboard.readText());
-  assert.match(caption, /^Mornings were slow and mine\. I kept Saturday for the market\.\n\nThis week, I completed 4\.2h of focus and kept \d+(\.\d)?h of wendmoor for life\.\n\nWendmoor · Lumeway$/);
+  assert.match(caption, /^Mornings were slow and mine\. I kept Saturday for the market\.\n\nThis week, I completed 4\.2h of focus and kept \d+(\.\d)?h of open time for life\.\n\nWendmoor · Lumeway$/);
 
   // Save: a download with the Monday in its name, 1080 × 1350.
   const [download] = await Promise.all([page.waitForEvent('download'), dialog.getByRole('button', { name: 'Save image' }).click()]);
@@ -247,6 +264,30 @@ try {
   await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
   await dialog.screenshot({ path: path.join(shots, 'share-calm-zh.png') });
   await assertAccessible(page, 'share dialog, Chinese card', { include: '[data-testid="share-dialog"]' });
+
+  // The smallest window the app allows: the whole 120-character reflection on
+  // the card, and Copy and Save in view without scrolling, in both languages.
+  await page.setViewportSize({ width: 1180, height: 760 });
+  for (const [language, reflection] of [
+    ['zh', '这一周我把周日上午留给了自己，沿着河边走了两次，拒绝了一个本可以用邮件解决的会议。晚上读了「小王子」，早早睡下；周三和朋友吃了顿慢慢的午饭，聊到很晚。下周也想这样：先留出生活，再安排工作，不急，也不慌。愿每天都有一段安静的时间留给我和家人！'],
+    ['en', 'I kept Sunday mornings free, walked by the river twice, and said no to one meeting that could have been an email. Gently'],
+  ]) {
+    assert.equal([...reflection].length, 120);
+    if (language === 'en') await dialog.getByRole('button', { name: 'English', exact: true }).click();
+    await dialog.locator('#share-reflection').fill(reflection);
+    await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
+    for (const name of language === 'zh' ? ['复制文案', '复制图片', '保存图片'] : ['Copy caption', 'Copy image', 'Save image']) {
+      const button = dialog.getByRole('button', { name });
+      const box = await button.boundingBox();
+      assert.ok(box && box.y >= 0 && box.y + box.height <= 760 && box.x + box.width <= 1180, `${name} is in view at 1180×760`);
+      const onTop = await button.evaluate((el) => {
+        const r = el.getBoundingClientRect();
+        return el.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
+      });
+      assert.ok(onTop, `${name} is not covered`);
+    }
+    await page.screenshot({ path: path.join(shots, `share-1180x760-120-${language}.png`) });
+  }
 
   assert.deepEqual(await page.evaluate(() => window.__violations), [], 'no content-security violation');
   assert.deepEqual(problems, [], 'no console error');

@@ -7,6 +7,8 @@ import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startServer, startBrowser } from '../lib/browser.mjs';
 import { assertAccessible } from '../lib/a11y.mjs';
 import { envelope, realisticData } from '../lib/weekFixture.mjs';
+
+const counted = (n, one, other = `${one}s`) => `${n} ${n === 1 ? one : other}`;
 import { buildSettings, channelUrl, releaseManifest } from '../lib/releaseManifest.mjs';
 
 const KEY = 'wendmoor-complete-data';
@@ -182,7 +184,9 @@ try {
   const data = realisticData('en').appData;
   assert.match(
     await dialog.textContent(),
-    new RegExp(`Permanently delete ${data.events.length} events, ${data.projects.length} projects, ${data.priorities.length} priorities`),
+    new RegExp(
+      `Permanently delete ${counted(data.events.length, 'event')}, ${counted(data.projects.length, 'project')}, ${counted(data.priorities.length, 'priority', 'priorities')}`,
+    ),
   );
   const option = dialog.getByLabel('Also clear local diagnostic records (recommended)');
   assert.equal(await option.isChecked(), true);

@@ -38,7 +38,7 @@ try {
 
   await dismissWelcome(page);
   await page.getByTestId('profile-name').click();
-  const field = page.getByLabel('Content');
+  const field = page.getByRole('textbox', { name: 'Name', exact: true });
   await field.fill('  Grace  ');
   await field.press('Enter');
   await page.getByTestId('profile-name').filter({ hasText: 'Grace' }).waitFor();

@@ -73,3 +73,21 @@ export async function chooseFolder(app, dialog, folder) {
   xdotool('type', '--delay', '15', folder);
   await pressUntilClosed(app, dialog, 'Return');
 }
+
+// The page's confirm() is a GTK message box of the app: waits for it, checks
+// that it is titled with the product's name (not WebKit's "JavaScript - …"),
+// and answers with Return (the default, OK) or Escape (Cancel).
+export async function answerConfirmation(app, before, accept, { what = 'the confirmation box' } = {}) {
+  const box = await waitFor(() => visibleWindows(app.pid).find((id) => !before.includes(id)), { what });
+  const title = xdotool('getwindowname', box);
+  if (title !== 'Wendmoor') throw new Error(`${what} is titled "${title}"`);
+  await waitFor(
+    () => {
+      xdotool('windowfocus', box);
+      return isFocused(box);
+    },
+    { what: `${what} to take the keyboard focus` },
+  );
+  await pressUntilClosed(app, box, accept ? 'Return' : 'Escape');
+  return title;
+}

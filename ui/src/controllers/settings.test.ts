@@ -109,7 +109,12 @@ describe('data actions', () => {
     const s = setup({ canChooseDirectory: host });
     await s.settings.onRestore();
     expect(s.ask).toHaveBeenCalledWith(
-      `${key} ${JSON.stringify({ date: `at ${summary.savedAt}`, events: 4, projects: 2, priorities: 1 })}`,
+      `${key} ${JSON.stringify({
+        date: `at ${summary.savedAt}`,
+        events: 'eventCount {"count":4}',
+        projects: 'projectCount {"count":2}',
+        priorities: 'priorityCount {"count":1}',
+      })}`,
     );
   });
 
@@ -117,6 +122,21 @@ describe('data actions', () => {
     const s = setup({}, false);
     await s.settings.onRestore();
     expect(s.settings.getSnapshot().dataActionMessage).toBeNull();
+  });
+});
+
+describe('clearing diagnostics', () => {
+  it.each([
+    ['asks first and says when it is done', true, undefined, ['clearLogs'], 'diagnosticsCleared'],
+    ['does nothing when the question is declined', false, undefined, [], null],
+    ['says when the host could not clear them', true, 'cannot remove log file', [], 'diagnosticsClearFailed'],
+  ] as const)('%s', async (_name, answer, failure, calls, message) => {
+    const s = setup({}, answer);
+    if (failure) s.diagnostics.clearLogs.mockRejectedValueOnce(failure);
+    await s.settings.onClearDiagnostics();
+    expect(s.ask).toHaveBeenCalledWith('clearDiagnosticsConfirm');
+    expect(s.calls).toEqual(calls);
+    expect(s.settings.getSnapshot().diagnosticsMessage).toBe(message);
   });
 });
 

@@ -33,6 +33,8 @@ export interface SettingsState {
   dataActionBusy: boolean;
   deleteDialogOpen: boolean;
   clearDiagnosticsOnDelete: boolean;
+  /** The outcome of "Clear diagnostics"; null shows nothing. */
+  diagnosticsMessage: 'diagnosticsCleared' | 'diagnosticsClearFailed' | null;
 }
 
 /** Asks a yes/no question; the platform's confirmation box by default. */
@@ -40,6 +42,18 @@ export type AskUser = (question: string) => boolean | Promise<boolean>;
 
 /** Translates a key of the settings texts. */
 export type SettingsText = (key: string, values?: Record<string, unknown>) => string;
+
+/** The counts of a document as words ("1 event", "0 projects"), each with its own plural form. */
+export function recordCounts(
+  text: SettingsText,
+  counts: { events: number; projects: number; priorities: number },
+): { events: string; projects: string; priorities: string } {
+  return {
+    events: text('eventCount', { count: counts.events }),
+    projects: text('projectCount', { count: counts.projects }),
+    priorities: text('priorityCount', { count: counts.priorities }),
+  };
+}
 
 export interface SettingsController extends ReadableStore<SettingsState> {
   onLanguageChange(preference: LanguagePreference): Promise<void>;
@@ -53,6 +67,8 @@ export interface SettingsController extends ReadableStore<SettingsState> {
   onDeleteDialogClose(): void;
   onConfirmDeleteData(): Promise<void>;
   onOpenGuide(guideId: string): void;
+  /** Asks first, then clears the diagnostic records and says so. */
+  onClearDiagnostics(): Promise<void>;
   /** Ends the subscription to the storage client. */
   dispose(): void;
 }
@@ -83,12 +99,7 @@ export function restoreCompleteData(
   const key = storage.getSnapshot().canChooseDirectory ? 'restoreConfirm' : 'restoreConfirmBrowser';
   return storage.restoreData((summary: EnvelopeSummary) =>
     ask(
-      text(key, {
-        date: formatDate(summary.savedAt),
-        events: summary.events,
-        projects: summary.projects,
-        priorities: summary.priorities,
-      }),
+      text(key, { date: formatDate(summary.savedAt), ...recordCounts(text, summary) }),
     ),
   );
 }
@@ -97,7 +108,7 @@ export function restoreCompleteData(
 export function changeDataDirectory(storage: StorageClient, ask: AskUser, text: SettingsText) {
   return storage.changeDirectory(
     (summary) =>
-      ask(text('existingDataConfirm', { events: summary.events, projects: summary.projects, priorities: summary.priorities })),
+      ask(text('existingDataConfirm', recordCounts(text, summary))),
     () => ask(text('replaceTargetConfirm')),
   );
 }
@@ -110,6 +121,7 @@ export function createSettingsController(options: SettingsOptions): SettingsCont
     dataActionBusy: false,
     deleteDialogOpen: false,
     clearDiagnosticsOnDelete: true,
+    diagnosticsMessage: null,
   });
   const patch = (change: Partial<SettingsState>) => store.set((s) => ({ ...s, ...change }));
 
@@ -225,6 +237,17 @@ export function createSettingsController(options: SettingsOptions): SettingsCont
       }, { deleteDialogOpen: false }),
 
     onOpenGuide: (guideId) => guide.open(guideId),
+
+    async onClearDiagnostics() {
+      patch({ diagnosticsMessage: null });
+      if (!(await ask(text('clearDiagnosticsConfirm')))) return;
+      try {
+        await diagnostics.clearLogs();
+        patch({ diagnosticsMessage: 'diagnosticsCleared' });
+      } catch {
+        patch({ diagnosticsMessage: 'diagnosticsClearFailed' });
+      }
+    },
 
     dispose: unsubscribe,
   };

@@ -2,6 +2,7 @@ import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Trash2 } from 'lucide-react';
 import { Dialog } from '../frame/Dialog';
+import { recordCounts } from '../controllers/settings';
 
 type Props = {
   counts: { events: number; projects: number; priorities: number };
@@ -19,7 +20,7 @@ export function DeleteDataDialog(props: Props) {
   return (
     <Dialog
       title={t('deleteSavedData')}
-      description={t('deleteDataConfirm', props.counts)}
+      description={t('deleteDataConfirm', recordCounts(t, props.counts))}
       icon={<Trash2 size={22} aria-hidden className="danger-icon" />}
       onClose={props.onClose}
       className="delete-dialog"

@@ -58,9 +58,16 @@ describe('the frame', () => {
     expect(container.textContent).toContain('Opening your Wendmoor schedule…');
     expect($('[data-testid="incident-notice"]')).toBeNull();
     expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(true);
-    expect($('[data-testid="save-state"]')!.textContent).toBe('Saving…');
+    // No placeholder figures that change a moment later: no name, open time or save state yet.
+    expect($('[data-testid="save-state"]')!.textContent).toBe('');
+    expect($('[data-testid="open-time-value"]')!.textContent).toBe('');
+    expect($('[data-testid="profile-name"]')).toBeNull();
+    expect(container.textContent).not.toMatch(/Guest|100%|Saving…/);
+    expect([...container.querySelectorAll('.avatar')].map((a) => a.textContent)).toEqual(['', '']);
 
     await act(async () => storage.set({ loaded: true, saveState: 'saved' }));
+    expect($('[data-testid="save-state"]')!.textContent).toBe('Saved locally');
+    expect($('[data-testid="open-time-value"]')!.textContent).not.toBe('');
     expect(container.textContent).not.toContain('Opening your Wendmoor schedule…');
     expect($('[data-testid="incident-notice"]')).not.toBeNull();
     expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(false);

@@ -46,6 +46,9 @@ export function Sidebar() {
       : t('whitespaceHoursValue', { ns: 'calendar', hours: hoursOneDecimal(props.openTime.minutes) });
   const saveText =
     props.saveState === 'loading' ? t('saving') : props.saveState === 'error' ? t('saveFailed') : t('saved');
+  // Until the document is read the figures belong to empty placeholder data:
+  // show a quiet loading state rather than "Guest", "100%" or "Saving…".
+  const loaded = stored.loaded;
 
   return (
     <aside className="sidebar">
@@ -80,7 +83,7 @@ export function Sidebar() {
         <Settings size={18} aria-hidden />
         {t('nav', { ns: 'settings' })}
       </button>
-      <section className="open-time-card" aria-label={t('whitespace', { ns: 'calendar' })}>
+      <section className="open-time-card" aria-label={t('whitespace', { ns: 'calendar' })} data-guide="whitespace-insight">
         <div className="switch" role="group" aria-label={t('whitespaceDisplay', { ns: 'calendar' })}>
           <button
             type="button"
@@ -100,28 +103,32 @@ export function Sidebar() {
         </div>
         <div className="open-time-value">
           <Leaf size={20} aria-hidden />
-          <span aria-live="polite" data-testid="open-time-value">
-            {value}
+          <span aria-live="polite" aria-busy={!loaded || undefined} data-testid="open-time-value">
+            {loaded ? value : <span className="placeholder-bar" aria-hidden />}
           </span>
         </div>
         <p className="open-time-hint">{t('whitespaceHint', { ns: 'calendar' })}</p>
       </section>
       <div className="profile-block">
         <span className="avatar" aria-hidden>
-          {profileInitial(props.profileName, t('profileInitial'))}
+          {loaded ? profileInitial(props.profileName, t('profileInitial')) : ''}
         </span>
         <div>
-          <ProfileButton
-            className="profile-name"
-            name={props.profileName}
-            title={props.profileName}
-            onClick={props.onEditProfile}
-            testId="profile-name"
-          >
-            {props.profileName}
-          </ProfileButton>
-          <div className="save-state" data-state={props.saveState} data-testid="save-state">
-            {saveText}
+          {loaded ? (
+            <ProfileButton
+              className="profile-name"
+              name={props.profileName}
+              title={props.profileName}
+              onClick={props.onEditProfile}
+              testId="profile-name"
+            >
+              {props.profileName}
+            </ProfileButton>
+          ) : (
+            <span className="placeholder-bar profile-placeholder" aria-hidden />
+          )}
+          <div className="save-state" data-state={loaded ? props.saveState : 'starting'} data-testid="save-state">
+            {loaded ? saveText : ''}
           </div>
         </div>
       </div>

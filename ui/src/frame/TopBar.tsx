@@ -21,7 +21,8 @@ export function TopBar() {
   const { t } = useTranslation();
   const { navigation, storage } = useControllers();
   const { activePage, settingsPage, anchor } = useStore(navigation);
-  const profileName = useStore(storage).data.profileName;
+  const { loaded, data } = useStore(storage);
+  const profileName = data.profileName;
   const heading = pageTitle(activePage, settingsPage);
   const path = activePage === 'settings' ? SETTINGS_PATH[settingsPage] : [];
 
@@ -72,13 +73,18 @@ export function TopBar() {
       <div className="top-bar-actions">
         <FocusButton guide="start-focus" />
         <SearchBox />
-        <ProfileButton
-          className="avatar"
-          name={profileName}
-          onClick={() => navigation.openProfile(storage.getSnapshot().data.profileName)}
-        >
-          {profileInitial(profileName, t('profileInitial'))}
-        </ProfileButton>
+        {/* The placeholder data's initial would change a moment later: an empty circle until the document is read. */}
+        {loaded ? (
+          <ProfileButton
+            className="avatar"
+            name={profileName}
+            onClick={() => navigation.openProfile(storage.getSnapshot().data.profileName)}
+          >
+            {profileInitial(profileName, t('profileInitial'))}
+          </ProfileButton>
+        ) : (
+          <span className="avatar" aria-hidden />
+        )}
       </div>
     </header>
   );

@@ -11,9 +11,18 @@ const STATUS_KEY: Record<TaskStatus, string> = {
   skipped: 'skipped',
 };
 
-type Props = { run: GuideRun; definition: GuideDefinition; onTask: (id: string) => void; onExit: () => void };
+type Props = {
+  run: GuideRun;
+  definition: GuideDefinition;
+  /** A focus timer is running, not yet recorded. */
+  timerRunning?: boolean;
+  onTask: (id: string) => void;
+  onExit: () => void;
+};
 
-export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
+const FOCUS_TASK = 'focus-record';
+
+export function GuideChecklist({ run, definition, timerRunning = false, onTask, onExit }: Props) {
   const { t } = useTranslation('guides');
   const summary = summarizeGuideRun(run, definition);
   const allHandled = summary.handled === summary.total;
@@ -27,7 +36,13 @@ export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
     next?.focus();
   }, []);
   return (
-    <section ref={panel} className="guide-checklist" aria-label={t('taskListLabel')} data-testid="guide-checklist">
+    <section
+      ref={panel}
+      className="guide-checklist"
+      aria-label={t('taskListLabel')}
+      data-ready={allHandled || undefined}
+      data-testid="guide-checklist"
+    >
       <div className="guide-checklist-header">
         <Compass size={18} aria-hidden />
         <div>
@@ -50,30 +65,37 @@ export function GuideChecklist({ run, definition, onTask, onExit }: Props) {
       >
         <span style={{ width: `${(summary.handled / summary.total) * 100}%` }} />
       </div>
-      <ol className="guide-tasks">
-        {definition.tasks.map((task, index) => {
-          const status = run.taskStatuses[task.id] ?? 'not_started';
-          return (
-            <li key={task.id}>
-              <button
-                type="button"
-                data-status={status}
-                aria-current={status === 'in_progress' ? 'step' : undefined}
-                onClick={() => onTask(task.id)}
-              >
-                <span className="guide-task-mark" aria-hidden>
-                  {status === 'completed' ? <Check size={14} /> : index + 1}
-                </span>
-                <span className="guide-task-text">
-                  <span>{t(task.titleKey)}</span>
-                  <small>{t(STATUS_KEY[status], { ns: 'common' })}</small>
-                </span>
-                <ChevronRight size={16} aria-hidden />
-              </button>
-            </li>
-          );
-        })}
-      </ol>
+      {/* Once every task is handled the panel shrinks to its header and stops covering the page. */}
+      {!allHandled && (
+        <ol className="guide-tasks">
+          {definition.tasks.map((task, index) => {
+            const status = run.taskStatuses[task.id] ?? 'not_started';
+            return (
+              <li key={task.id}>
+                <button
+                  type="button"
+                  data-status={status}
+                  aria-current={status === 'in_progress' ? 'step' : undefined}
+                  onClick={() => onTask(task.id)}
+                >
+                  <span className="guide-task-mark" aria-hidden>
+                    {status === 'completed' ? <Check size={14} /> : index + 1}
+                  </span>
+                  <span className="guide-task-text">
+                    <span>{t(task.titleKey)}</span>
+                    <small>
+                      {task.id === FOCUS_TASK && status === 'completed' && timerRunning
+                        ? t('focusTimerStarted')
+                        : t(STATUS_KEY[status], { ns: 'common' })}
+                    </small>
+                  </span>
+                  <ChevronRight size={16} aria-hidden />
+                </button>
+              </li>
+            );
+          })}
+        </ol>
+      )}
     </section>
   );
 }

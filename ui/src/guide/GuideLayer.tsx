@@ -10,7 +10,11 @@ export function GuideLayer() {
   const { guide, storage, actions } = useControllers();
   const presentation = useStore(guide);
   // The stored run changes with the document, so read it from the storage snapshot.
-  const run = useStore(storage).guideState.runs[guide.definition.id];
+  const stored = useStore(storage);
+  const run = stored.guideState.runs[guide.definition.id];
+  // The focus task is handled when the timer starts; until it is stopped and
+  // recorded the checklist says what is still to do.
+  const timerRunning = stored.data.focusSession?.status === 'running';
   const task = run?.activeTaskId ? guide.definition.tasks.find((t) => t.id === run.activeTaskId) : undefined;
   const stepIndex = run?.activeStepIndex ?? 0;
   const step = task?.steps[stepIndex];
@@ -18,7 +22,7 @@ export function GuideLayer() {
   return (
     <>
       {presentation.showChecklist && run && !presentation.spotlightActive && (
-        <GuideChecklist run={run} definition={guide.definition} onTask={actions.startGuideTask} onExit={guide.exit} />
+        <GuideChecklist run={run} definition={guide.definition} timerRunning={timerRunning} onTask={actions.startGuideTask} onExit={guide.exit} />
       )}
       {presentation.showInvite && <GuideInvite onView={guide.viewInvite} onDismiss={guide.dismissInvite} />}
       {presentation.spotlightActive && task && step && (

@@ -91,7 +91,7 @@ export default function InsightsPage() {
         </div>
       </header>
 
-      <div className="insights-figures">
+      <div className="insights-figures" aria-live="polite">
         <FigureCard
           icon={<Clock size={18} aria-hidden />}
           value={hoursOneDecimal(summary.focusMinutes)}
@@ -174,7 +174,7 @@ function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: 
           <h3 id="focus-chart-title">{heading}</h3>
           <p className="chart-hint">{summary.rangeWeeks === 1 ? t('clickDay') : t('clickWeek')}</p>
         </div>
-        <span className="chart-unit">{t('minutes')}</span>
+        <span className="chart-unit">{t('hoursUnit')}</span>
       </header>
       {summary.events.length === 0 ? (
         <div className="chart-empty" data-testid="focus-chart-empty">
@@ -234,7 +234,7 @@ function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps)
           </button>
         ))}
       </div>
-      <p className="insights-reflection" data-guide="whitespace-insight">
+      <p className="insights-reflection" data-testid="insights-reflection">
         <Sparkles size={16} aria-hidden />
         {summary.focusMinutes > 0 ? t('reflectionHasFocus', { count: summary.focusCount }) : t('reflectionEmpty')}
       </p>
@@ -300,7 +300,7 @@ function DetailSection({ summary, selection, details, projects, onSelect }: Deta
           </select>
         </label>
       </header>
-      <div aria-live="polite" data-testid="detail-list">
+      <div data-testid="detail-list">
         {details.length === 0 ? (
           <p className="detail-empty">{t('noMatching')}</p>
         ) : (

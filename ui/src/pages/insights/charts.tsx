@@ -16,11 +16,15 @@ import {
 } from 'recharts';
 import { type CategorySummary, type InsightPoint, type InsightsSummary, type LifeCategory } from '@core/insights';
 import { hoursOneDecimal } from '@core/rounding';
+import { hourTickLabel, hourTicks } from './hourTicks';
 
 export const CATEGORY_COLOURS: Record<LifeCategory, string> = { rest: '#c7af82', health: '#8faa81', life: '#83a4aa' };
 
-const AXIS_TICK = { fontSize: 10, fill: '#879087' };
-const VALUE_TICK = { fontSize: 9, fill: '#a0a79e' };
+// Chart text is SVG, which the automatic contrast check does not see: these
+// greys are measured to stay above 4.5 : 1 on the card and the hover band.
+const CHART_TEXT = '#636b63';
+const AXIS_TICK = { fontSize: 11, fill: CHART_TEXT };
+const VALUE_TICK = { fontSize: 11, fill: CHART_TEXT };
 const HIGHLIGHT = { fill: '#f4f6f0' };
 
 /** Recharts reports the hovered point's index as a string or number; the point it names, if any. */
@@ -59,6 +63,18 @@ export function FocusChart({ summary, label, onSelectPoint }: FocusChartProps) {
     const point = pointAt(points, state?.activeTooltipIndex);
     if (point) onSelectPoint(point.key);
   };
+  const ticks = hourTicks(Math.max(...points.map((p) => (summary.rangeWeeks === 1 ? p.focusMinutes : Math.max(p.focusMinutes, p.lifeMinutes)))));
+  const valueAxis = (
+    <YAxis
+      width={34}
+      axisLine={false}
+      tickLine={false}
+      tick={VALUE_TICK}
+      ticks={ticks}
+      domain={[0, ticks[ticks.length - 1]!]}
+      tickFormatter={hourTickLabel}
+    />
+  );
   const common = {
     data: points,
     onClick,
@@ -72,7 +88,7 @@ export function FocusChart({ summary, label, onSelectPoint }: FocusChartProps) {
           <BarChart {...common} margin={{ top: 18, right: 8, left: -18, bottom: 0 }}>
             <CartesianGrid vertical={false} stroke="#edf0ea" />
             <XAxis dataKey="label" axisLine={false} tickLine={false} tick={AXIS_TICK} />
-            <YAxis width={34} axisLine={false} tickLine={false} tick={VALUE_TICK} allowDecimals={false} />
+            {valueAxis}
             <Tooltip cursor={HIGHLIGHT} content={(props) => <PointTooltip {...props} />} />
             <ReferenceLine y={summary.focusMinutes / 7} stroke="#9aac87" strokeDasharray="3 4" />
             <Bar
@@ -94,9 +110,9 @@ export function FocusChart({ summary, label, onSelectPoint }: FocusChartProps) {
               tick={AXIS_TICK}
               interval={summary.rangeWeeks === 12 ? 1 : 0}
             />
-            <YAxis width={34} axisLine={false} tickLine={false} tick={VALUE_TICK} allowDecimals={false} />
+            {valueAxis}
             <Tooltip content={(props) => <PointTooltip {...props} />} />
-            <Legend iconType="plainline" wrapperStyle={{ fontSize: 10, color: '#6e786d' }} />
+            <Legend iconType="plainline" wrapperStyle={{ fontSize: 11, color: CHART_TEXT }} />
             <Line
               type="monotone"
               dataKey="focusMinutes"
@@ -175,14 +191,14 @@ export function CategoryChart({ categories, label, onSelectCategory }: CategoryC
             width={35}
             axisLine={false}
             tickLine={false}
-            tick={{ fontSize: 10, fill: '#778078' }}
+            tick={AXIS_TICK}
           />
           <Tooltip cursor={HIGHLIGHT} content={(props) => <CategoryTooltip {...props} />} />
           <Bar dataKey="minutes" radius={[0, 6, 6, 0]} isAnimationActive={false} barSize={18}>
             {rows.map((row) => (
               <Cell key={row.category} fill={CATEGORY_COLOURS[row.category]} />
             ))}
-            <LabelList dataKey="valueLabel" position="right" style={{ fontSize: 10, fill: '#727a72' }} />
+            <LabelList dataKey="valueLabel" position="right" style={{ fontSize: 11, fill: CHART_TEXT }} />
           </Bar>
         </BarChart>
       </ResponsiveContainer>

@@ -57,8 +57,9 @@ function UpdateRow() {
 
 function DiagnosticsSection() {
   const { t } = useTranslation('settings');
-  const { diagnostics } = useControllers();
+  const { diagnostics, settings } = useControllers();
   const { loaded, enabled } = useStore(diagnostics);
+  const { diagnosticsMessage } = useStore(settings);
   const titleId = useId();
   // Failures surface as unhandled rejections, which the diagnostics client records.
   return (
@@ -89,7 +90,14 @@ function DiagnosticsSection() {
       <NavigationRow
         title={t('clearDiagnostics')}
         copy={t('clearDiagnosticsCopy')}
-        onClick={() => void diagnostics.clearLogs()}
+        status={
+          diagnosticsMessage && (
+            <StatusLine tone={diagnosticsMessage === 'diagnosticsCleared' ? undefined : 'error'} testId="diagnostics-message">
+              {t(diagnosticsMessage)}
+            </StatusLine>
+          )
+        }
+        onClick={() => void settings.onClearDiagnostics()}
         testId="clear-diagnostics"
       />
     </SettingsSection>

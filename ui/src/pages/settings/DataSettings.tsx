@@ -60,7 +60,7 @@ export function DataSettings() {
         ) : (
           <ControlRow
             title={t('browserStorage')}
-            copy={<span className="settings-path">{storageDirectory}</span>}
+            copy={t('browserStorageCopy')}
             testId="browser-storage"
           />
         )}

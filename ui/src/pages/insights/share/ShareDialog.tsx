@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ClipboardCopy, Copy, Download, Image as ImageIcon } from 'lucide-react';
 import { computeShareWeek } from '@core/insights';
@@ -175,7 +175,14 @@ export function ShareDialog({ appData, anchor, now, initialLanguage, onClose, on
                   aria-pressed={options.theme === theme}
                   onClick={() => set({ theme })}
                 >
-                  <img src={THEMES[theme].picture} alt="" width={54} height={68} />
+                  <img
+                    src={THEMES[theme].picture}
+                    alt=""
+                    width={54}
+                    height={68}
+                    decoding="sync"
+                    style={{ '--share-thumb': THEMES[theme].background } as CSSProperties}
+                  />
                   <span>{t(THEMES[theme].label)}</span>
                 </button>
               ))}

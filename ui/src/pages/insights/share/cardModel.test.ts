@@ -3,7 +3,7 @@ import i18next from 'i18next';
 import { resources } from '../../../../locales';
 import type { ShareWeekSummary } from '@core/insights';
 import { buildCardModel, canShare, initialShareOptions, shareCaption, shareFileName, type ShareOptions, type ShareTexts } from './cardModel';
-import { wrapText } from './drawCard';
+import { wrapText } from './lineBreaking';
 
 const i18n = i18next.createInstance();
 void i18n.init({ resources: structuredClone(resources), lng: 'en', initAsync: false, interpolation: { escapeValue: false } });
@@ -56,7 +56,7 @@ describe('share card model', () => {
     const model = buildCardModel(week({ priorityStatus: 'completed' }), options({ reflection: '  slow mornings ' }), en, 'Robin');
     expect(model.figures).toEqual([
       { label: 'Completed focus', value: '3.5h · 3 sessions' },
-      { label: "This week's wendmoor", value: '75.4h' },
+      { label: "This week's open time", value: '75.4h' },
     ]);
     expect(model.life?.chips.map((c) => [c.label, c.value])).toEqual([
       ['Rest', '0.8h'],
@@ -71,9 +71,9 @@ describe('share card model', () => {
   });
 
   it.each([
-    ['focus off', options({}, { focus: false }), week(), ["This week's wendmoor"]],
-    ['no focus records', options(), week({ focusCount: 0, focusMinutes: 0 }), ["This week's wendmoor"]],
-    ['rate', options({ metric: 'rate' }), week(), ['Completed focus', "This week's wendmoor"]],
+    ['focus off', options({}, { focus: false }), week(), ["This week's open time"]],
+    ['no focus records', options(), week({ focusCount: 0, focusMinutes: 0 }), ["This week's open time"]],
+    ['rate', options({ metric: 'rate' }), week(), ['Completed focus', "This week's open time"]],
   ])('figures with %s', (_, opts, summary, labels) => {
     const model = buildCardModel(summary, opts, en, '');
     expect(model.figures.map((f) => f.label)).toEqual(labels);
@@ -119,12 +119,12 @@ describe('caption', () => {
       'everything',
       week(),
       options({ reflection: ' A quiet week ' }),
-      'A quiet week\n\nThis week, I completed 3.5h of focus and kept 75.4h of wendmoor for life.\n\nWendmoor · Lumeway',
+      'A quiet week\n\nThis week, I completed 3.5h of focus and kept 75.4h of open time for life.\n\nWendmoor · Lumeway',
     ],
-    ['no focus records', week({ focusCount: 0, focusMinutes: 0 }), options({}, { brand: false }), 'This week, I kept 75.4h of wendmoor for life.'],
-    ['focus switched off', week(), options({}, { focus: false, brand: false }), 'This week, I kept 75.4h of wendmoor for life.'],
-    ['the rate metric still says hours', week(), options({ metric: 'rate' }, { brand: false }), 'This week, I completed 3.5h of focus and kept 75.4h of wendmoor for life.'],
-    ['reflection switched off', week(), options({ reflection: 'hidden' }, { reflection: false, brand: false }), 'This week, I completed 3.5h of focus and kept 75.4h of wendmoor for life.'],
+    ['no focus records', week({ focusCount: 0, focusMinutes: 0 }), options({}, { brand: false }), 'This week, I kept 75.4h of open time for life.'],
+    ['focus switched off', week(), options({}, { focus: false, brand: false }), 'This week, I kept 75.4h of open time for life.'],
+    ['the rate metric still says hours', week(), options({ metric: 'rate' }, { brand: false }), 'This week, I completed 3.5h of focus and kept 75.4h of open time for life.'],
+    ['reflection switched off', week(), options({ reflection: 'hidden' }, { reflection: false, brand: false }), 'This week, I completed 3.5h of focus and kept 75.4h of open time for life.'],
   ])('%s', (_, summary, opts, expected) => {
     expect(shareCaption(summary, opts, en)).toBe(expected);
   });

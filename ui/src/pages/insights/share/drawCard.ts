@@ -3,6 +3,7 @@
 // are the card's 540 × 675; `scale` maps them to canvas pixels.
 
 import type { CardModel } from './cardModel';
+import { fitText } from './lineBreaking';
 import { LIFE_DOT, THEMES, type ThemeColours } from './themes';
 
 export const CARD_WIDTH = 540;
@@ -29,12 +30,14 @@ const FONT = {
   chip: `400 12px ${BODY}`,
   chipValue: `400 12px ${FIGURES}`,
   priorityStatus: `600 12px ${BODY}`,
-  reflection: `600 18px ${DISPLAY}`,
   brand: `600 8.5px ${BODY}`,
 } as const;
 
-const REFLECTION_LINE = 18 * 1.55;
-const REFLECTION_MAX_HEIGHT = 73;
+// The reflection keeps all its words: it wraps over the free space above the
+// bottom margin and steps down in size before anything is cut.
+const REFLECTION_SIZES = [18, 16, 14] as const;
+const REFLECTION_LEADING = 1.55;
+const reflectionFont = (size: number) => `600 ${size}px ${DISPLAY}`;
 
 export interface CardAssets {
   picture: CanvasImageSource;
@@ -58,7 +61,7 @@ export function cardFontRequests(model: CardModel): [font: string, text: string]
     for (const chip of model.life.chips) requests.push([FONT.chip, chip.label], [FONT.chipValue, chip.value]);
   }
   if (model.priority) requests.push([FONT.figureLabel, model.priority.label], [FONT.priorityStatus, model.priority.status]);
-  if (model.reflection) requests.push([FONT.reflection, `${model.reflection}…`]);
+  if (model.reflection) for (const size of REFLECTION_SIZES) requests.push([reflectionFont(size), `${model.reflection}…`]);
   if (model.brand) requests.push([FONT.brand, smallCaps(model, model.brand)]);
   return requests;
 }
@@ -93,29 +96,6 @@ function ellipsize(ctx: CanvasRenderingContext2D, text: string, maxWidth: number
   const chars = [...text];
   while (chars.length > 0 && ctx.measureText(`${chars.join('')}…`).width > maxWidth) chars.pop();
   return `${chars.join('').trimEnd()}…`;
-}
-
-/** Lines of at most `width`: breaks at spaces, or between any two characters of a text without them (Chinese). */
-export function wrapText(measure: (text: string) => number, text: string, width: number): string[] {
-  const lines: string[] = [];
-  let line = '';
-  for (const c of [...text]) {
-    const candidate = line + c;
-    if (measure(candidate) <= width || line === '') {
-      line = candidate;
-      continue;
-    }
-    const space = line.lastIndexOf(' ');
-    if (c !== ' ' && space > 0) {
-      lines.push(line.slice(0, space));
-      line = line.slice(space + 1) + c;
-    } else {
-      lines.push(line);
-      line = c === ' ' ? '' : c;
-    }
-  }
-  if (line !== '') lines.push(line);
-  return lines;
 }
 
 function drawBackground(ctx: CanvasRenderingContext2D, theme: ThemeColours, assets: CardAssets) {
@@ -264,18 +244,33 @@ function drawCheck(ctx: CanvasRenderingContext2D, cx: number, cy: number, colour
   ctx.stroke();
 }
 
+const PRIORITY_BLOCK = 30 + 14;
+
+/** The top of the space left for the reflection: below the life chips, or below the figures. */
+function reflectionTop(model: CardModel): number {
+  return model.life ? LIFE_TOP + 22 + 30 + 18 : FIGURES_TOP + 62;
+}
+
+export function layoutReflection(ctx: CanvasRenderingContext2D, model: CardModel, text: string) {
+  const bottom = CARD_HEIGHT - BOTTOM - (model.priority ? PRIORITY_BLOCK : 0);
+  const measure = (t: string, size: number) => {
+    ctx.font = reflectionFont(size);
+    return ctx.measureText(t).width;
+  };
+  return fitText(measure, text, INNER, bottom - reflectionTop(model), REFLECTION_SIZES, REFLECTION_LEADING);
+}
+
 function drawClosing(ctx: CanvasRenderingContext2D, model: CardModel, theme: ThemeColours) {
   let bottom = CARD_HEIGHT - BOTTOM;
   if (model.reflection) {
-    ctx.font = FONT.reflection;
-    const all = wrapText((text) => ctx.measureText(text).width, model.reflection, INNER);
-    const fit = Math.max(1, Math.floor(REFLECTION_MAX_HEIGHT / REFLECTION_LINE));
-    const lines = all.slice(0, fit);
-    if (all.length > fit) lines[fit - 1] = ellipsize(ctx, `${lines[fit - 1]}…`, INNER);
+    const fitted = layoutReflection(ctx, model, model.reflection);
+    ctx.font = reflectionFont(fitted.size);
     ctx.fillStyle = theme.ink;
     ctx.textAlign = 'left';
-    const top = bottom - lines.length * REFLECTION_LINE;
-    lines.forEach((line, i) => ctx.fillText(line, SIDE, top + (i + 1) * REFLECTION_LINE - 8));
+    const top = bottom - fitted.lines.length * fitted.lineHeight;
+    // Baseline about a third of the leading above the line's bottom, as CSS would place it.
+    const descent = fitted.lineHeight - fitted.size * 1.1;
+    fitted.lines.forEach((line, i) => ctx.fillText(line, SIDE, top + (i + 1) * fitted.lineHeight - descent));
     bottom = top - 14;
   }
   if (model.priority) {
