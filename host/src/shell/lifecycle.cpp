@@ -19,6 +19,7 @@
 
 #include "system/user_dirs.h"
 #include "diagnostics/crash_hook.h"
+#include "shell/script_dialogs.h"
 #include "shell/session.h"
 
 namespace wendmoor::shell {
@@ -69,6 +70,7 @@ void Shell::begin_quit(QuitFrom from) {
   }
   quitting = true;
   platform.close_dialogs();
+  cancel_script_dialogs();
   if (view == nullptr) {
     quit_now();
     return;

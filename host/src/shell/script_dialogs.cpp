@@ -1,5 +1,6 @@
 #include "shell/script_dialogs.h"
 
+#include <set>
 #include <string_view>
 
 #include "generated/build_settings.h"
@@ -35,7 +36,14 @@ struct Pending {
   bool confirm;
 };
 
+// The boxes on screen; only the main loop touches them.
+std::set<GtkDialog*>& open_boxes() {
+  static std::set<GtkDialog*> boxes;
+  return boxes;
+}
+
 void on_response(GtkDialog* box, int response, gpointer data) {
+  open_boxes().erase(box);
   auto* pending = static_cast<Pending*>(data);
   if (pending->confirm) webkit_script_dialog_confirm_set_confirmed(pending->dialog, response == GTK_RESPONSE_OK);
   webkit_script_dialog_close(pending->dialog);
@@ -65,11 +73,17 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   webkit_script_dialog_ref(dialog);
   auto* pending = new Pending{dialog, confirm};
   g_signal_connect(box, "response", G_CALLBACK(on_response), pending);
+  open_boxes().insert(GTK_DIALOG(box));
   gtk_widget_show(box);
   return TRUE;
 }
 
 }  // namespace
+
+void cancel_script_dialogs() {
+  // Each response removes its box from the set.
+  while (!open_boxes().empty()) gtk_dialog_response(*open_boxes().begin(), GTK_RESPONSE_CANCEL);
+}
 
 void use_native_script_dialogs(WebKitWebView* view, GtkWindow* parent) {
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), parent);

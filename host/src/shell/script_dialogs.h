@@ -10,4 +10,8 @@ namespace wendmoor::shell {
 // as title, the question as text, and buttons in the question's language.
 void use_native_script_dialogs(WebKitWebView* view, GtkWindow* parent);
 
+// Answers every open box as cancelled: a page waiting on one could not write
+// its last change before the window closes.
+void cancel_script_dialogs();
+
 }  // namespace wendmoor::shell
