@@ -64,7 +64,16 @@ function webProcessOf(appPid) {
 }
 
 async function startLoaded(profile) {
-  const app = await startDesktop(profile);
+  let app;
+  // The driver now and then loses the app it starts; one more try is enough.
+  for (let attempt = 1; !app; attempt += 1) {
+    try {
+      app = await startDesktop(profile, { sessionTimeout: 60000 });
+    } catch (error) {
+      if (attempt >= 3) throw error;
+      console.error(`campaign: starting the app again (${error.message.split('\n')[0]})`);
+    }
+  }
   await waitFor(() => saved(app.driver), { what: 'the document to load', timeout: 180000 });
   return app;
 }

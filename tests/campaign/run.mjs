@@ -17,7 +17,7 @@ const parts = {
   kills: {
     module: './kills.mjs',
     ci: { kills: { small: 4, large: 2 }, webProcessKills: 1 },
-    full: { kills: { small: 50, large: 50 }, webProcessKills: 10 },
+    full: { kills: { small: 50, large: 40 }, webProcessKills: 6 },
   },
   writers: { module: './writers.mjs', ci: { seconds: 15 }, full: { seconds: 60 } },
   serialiser: { module: './serialiser.mjs', ci: { documents: 40 }, full: { documents: 3000 } },

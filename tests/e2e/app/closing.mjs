@@ -173,3 +173,39 @@ await closeAndCheck({
   }
 }
 console.log('closing tests passed');
+
+// A confirmation box open at the quit would keep the page from writing: the
+// quit answers it as cancelled, and the change made before it is written.
+{
+  const profile = makeProfile('wendmoor-closing-box-');
+  mkdirSync(profile.dataFolder, { recursive: true });
+  writeFileSync(profile.primaryFile, JSON.stringify(envelope(completeData()), null, 2));
+  const app = await startDesktop(profile);
+  try {
+    const { driver } = app;
+    await waitFor(async () => (await driver.findElements(By.css('[data-testid="save-state"][data-state="saved"]'))).length > 0, {
+      what: 'the document to load',
+    });
+    // The box comes before the autosave's delay is over: the page waits on it.
+    await renameProfile(driver, 'Before the box');
+    const asking = driver.executeScript("return window.confirm('Leave?');").catch(() => null);
+    const boxes = () => {
+      try {
+        return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(app.pid)], { encoding: 'utf8' })
+          .split('\n')
+          .filter(Boolean).length;
+      } catch {
+        return 0;
+      }
+    };
+    await waitFor(() => boxes() >= 2, { what: 'the confirmation box' });
+    process.kill(app.pid, 'SIGTERM');
+    await waitFor(() => isGone(app.pid), { what: 'the app to exit through the open box', timeout: 60000 });
+    await asking;
+    assert.equal(JSON.parse(readFileSync(profile.primaryFile, 'utf8')).data.appData.profileName, 'Before the box');
+    console.log('a confirmation box open at the quit is answered and the change written');
+  } finally {
+    await app.close();
+    profile.remove();
+  }
+}

@@ -35,7 +35,7 @@ function isAlive(pid) {
 
 // Starts the app with its own profile; `close()` ends it through its own exit
 // path (SIGTERM runs the same flush-and-exit as closing the window).
-export async function startDesktop(profile, { args = [] } = {}) {
+export async function startDesktop(profile, { args = [], sessionTimeout = 120000 } = {}) {
   const port = await freePort();
   const env = { ...process.env, ...profile.env, NO_AT_BRIDGE: '1' };
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -54,7 +54,19 @@ export async function startDesktop(profile, { args = [] } = {}) {
   );
   // No browserName: WebKitWebDriver matches the binary it is given.
   const capabilities = new Capabilities({ 'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] } });
-  const driver = await WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), capabilities);
+  // A session that never comes (the driver lost the app it started) fails
+  // here instead of waiting for ever.
+  let sessionTimer;
+  const driver = await Promise.race([
+    WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), capabilities),
+    new Promise((_, reject) => {
+      sessionTimer = setTimeout(() => reject(new Error(`no WebDriver session within ${sessionTimeout} ms: ${driverLog}`)), sessionTimeout);
+    }),
+  ]).catch((error) => {
+    driverProcess.kill('SIGKILL');
+    throw error;
+  });
+  clearTimeout(sessionTimer);
   const appPid = await waitFor(() => childPids(driverProcess.pid).find((pid) => isAlive(pid)), {
     what: 'the app process',
   });
