@@ -10,7 +10,8 @@ const argument = (name) => {
   return at > 0 ? process.argv[at + 1] : undefined;
 };
 const full = process.argv.includes('--full');
-const seed = Number(argument('--seed') ?? Date.now() % 1000000);
+// The same documents and kill delays every run unless another seed is asked for.
+const seed = Number(argument('--seed') ?? 20261215);
 const only = argument('--only')?.split(',');
 
 const parts = {
