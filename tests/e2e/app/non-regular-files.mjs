@@ -9,7 +9,7 @@ import path from 'node:path';
 import { makeProfile } from '../lib/profile.mjs';
 import { invoke, startDesktop } from '../lib/desktop.mjs';
 
-const profile = makeProfile('wendmoor-special-');
+const profile = makeProfile('wendmoor-non-regular-');
 mkdirSync(profile.dataFolder, { recursive: true });
 const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
 execFileSync('mkfifo', [lockFile]);
@@ -31,4 +31,4 @@ try {
   await app.close();
   profile.remove();
 }
-console.log('special files app test passed');
+console.log('non-regular files app test passed');

@@ -116,7 +116,7 @@ std::string lock_refusal(const fs::path& folder) {
 // Whatever stands at the lock's name, a writer never goes on without the
 // lock: the save, the move and the deletion are refused and name the file,
 // and nothing of the folder changes.
-TEST(SpecialFiles, AtTheLockNameEveryWriterIsRefused) {
+TEST(NonRegularFiles, AtTheLockNameEveryWriterIsRefused) {
   for (Planted kind : kEveryKind) {
     SCOPED_TRACE(name_of(kind));
     AppFixture f;
@@ -149,7 +149,7 @@ TEST(SpecialFiles, AtTheLockNameEveryWriterIsRefused) {
 // used to go on without the lock and remove the other's temporary file, so
 // saves failed with "No such file or directory"; now both are refused every
 // time. With the folder's own lock file every save lands.
-TEST(SpecialFiles, TwoWritersOfOneFolder) {
+TEST(NonRegularFiles, TwoWritersOfOneFolder) {
   constexpr int kSaves = 40;
   struct Case {
     const char* name;
@@ -198,7 +198,7 @@ TEST(SpecialFiles, TwoWritersOfOneFolder) {
 // Every file the host reads in a user's folders is opened without waiting on
 // a named pipe and refused when it is not a regular file, in the context of
 // the read that met it.
-TEST(SpecialFiles, ReadsRefuseWhatIsNotARegularFile) {
+TEST(NonRegularFiles, ReadsRefuseWhatIsNotARegularFile) {
   struct Case {
     const char* name;
     std::function<fs::path(AppFixture&)> where;
@@ -248,7 +248,7 @@ TEST(SpecialFiles, ReadsRefuseWhatIsNotARegularFile) {
 
 // From the outside: a save through the command line with a named pipe at the
 // lock's name ends at once with the refusal instead of waiting for ever.
-TEST(SpecialFiles, CommandLineSaveDoesNotWaitOnAPipe) {
+TEST(NonRegularFiles, CommandLineSaveDoesNotWaitOnAPipe) {
   testing::TempDir home;
   const fs::path data = home.path() / "share" / "app.wendmoor.desktop" / "data";
   fs::create_directories(data);
