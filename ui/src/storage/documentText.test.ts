@@ -82,7 +82,7 @@ describe('the data file text', () => {
     }
   });
 
-  it('comes in parts of about a mebibyte that never cut a surrogate pair', async () => {
+  it('comes in parts of about PART_LENGTH characters that never cut a surrogate pair', async () => {
     const events = Array.from({ length: 12000 }, (_, i) => ({ id: `e${i}`, title: `🌿 walk ${i} 周末`, note: '🌿'.repeat(i % 7) }));
     const value = { data: { events } };
     const parts = await documentPartsInSlices(value);

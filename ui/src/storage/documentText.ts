@@ -153,6 +153,8 @@ export interface SliceOptions {
   now?: () => number;
   /** Resolves in a later task. */
   nextTask?: () => Promise<void>;
+  /** Told how long the longest slice took and how many there were, once the text is written. */
+  onSlices?: (longestMs: number, count: number) => void;
 }
 
 function nextTaskByMessage(): Promise<void> {
@@ -172,8 +174,11 @@ export async function documentTextInSlices(value: unknown, options: SliceOptions
   return (await documentPartsInSlices(value, options)).join('');
 }
 
-/** Characters of one part. */
-export const PART_LENGTH = 1 << 20;
+/**
+ * Characters of one part. Each part is one message to the host, posted in a
+ * task of its own: a quarter mebibyte keeps that task short on both sides.
+ */
+export const PART_LENGTH = 1 << 18;
 
 /**
  * The same text in parts of about PART_LENGTH characters (never split inside
@@ -184,16 +189,23 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
   const sliceMs = options.sliceMs ?? 8;
   const now = options.now ?? (() => performance.now());
   const nextTask = options.nextTask ?? nextTaskByMessage;
-  let deadline = now() + sliceMs;
+  let began = now();
+  let deadline = began + sliceMs;
+  let longest = 0;
+  let count = 1;
   const top = prepared(value, '');
   if (top === undefined) return ['null'];
   const out: string[] = [];
   const outOfTime = () => now() >= deadline;
-  const steps = writeSliced(top, '', outOfTime, out);
-  while (!steps.next().done) {
+  const pause = async () => {
+    longest = Math.max(longest, now() - began);
     await nextTask();
-    deadline = now() + sliceMs;
-  }
+    count += 1;
+    began = now();
+    deadline = began + sliceMs;
+  };
+  const steps = writeSliced(top, '', outOfTime, out);
+  while (!steps.next().done) await pause();
   const parts: string[] = [];
   let pending: string[] = [];
   let length = 0;
@@ -204,13 +216,11 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
     parts.push(pending.join(''));
     pending = [];
     length = 0;
-    if (outOfTime()) {
-      await nextTask();
-      deadline = now() + sliceMs;
-    }
+    if (outOfTime()) await pause();
   }
   if (pending.length > 0 || parts.length === 0) parts.push(pending.join(''));
   // Whatever the caller does with the parts runs in a task of its own.
-  await nextTask();
+  await pause();
+  options.onSlices?.(longest, count - 1);
   return parts;
 }

@@ -9,6 +9,7 @@ import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
+import { DetailRows } from './DetailRows';
 import { ShareDialog } from './share/ShareDialog';
 import '../../../assets/styles/insights.css';
 
@@ -304,9 +305,12 @@ function DetailSection({ summary, selection, details, projects, onSelect }: Deta
         {details.length === 0 ? (
           <p className="detail-empty">{t('noMatching')}</p>
         ) : (
-          <ul className="detail-rows">
-            {details.map((o) => (
-              <li key={`${o.id}|${o.date}`} className="detail-row">
+          <DetailRows
+            items={details}
+            label={title}
+            rowKey={(o) => `${o.id}|${o.date}`}
+            renderRow={(o) => (
+              <>
                 <span className="dot" data-type={o.type} aria-hidden />
                 <div className="detail-main">
                   <strong>{o.title}</strong>
@@ -315,9 +319,9 @@ function DetailSection({ summary, selection, details, projects, onSelect }: Deta
                   </span>
                 </div>
                 <span className="detail-source">{source(o)}</span>
-              </li>
-            ))}
-          </ul>
+              </>
+            )}
+          />
         )}
       </div>
     </section>
