@@ -184,6 +184,7 @@ try {
   console.log(
     `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}; edit → file replaced ${m('editToDisk')}`,
   );
+  console.log(`bench-result autosave-longest-task-ms ${m('longest')}`);
   console.log(`load average at end: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
 } finally {
   await driver.quit().catch(() => {});

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, ChartColumn, Clock, Leaf, Share2, Sparkles } from 'lucide-react';
 import { addDays, parseDateKey, toDateKey } from '@core/dates';
@@ -44,7 +44,10 @@ export default function InsightsPage() {
   const scope = `${anchor.getTime()}|${period}`;
   const [picked, setPicked] = useState<{ scope: string; selection: DetailSelection }>({ scope, selection: ALL });
   const selection = picked.scope === scope ? picked.selection : ALL;
-  const select = (next: DetailSelection) => setPicked({ scope, selection: next });
+  const scopeRef = useRef(scope);
+  scopeRef.current = scope;
+  // One function for the page's life, so the chart cards skip renders their props do not ask for.
+  const select = useCallback((next: DetailSelection) => setPicked({ scope: scopeRef.current, selection: next }), []);
   // The moment the share dialog was opened; its "As of" line is fixed to it.
   const [shareOpenedAt, setShareOpenedAt] = useState<Date | null>(null);
 
@@ -165,7 +168,7 @@ function FigureCard({ icon, value, caption, line, guide, testId }: FigureCardPro
   );
 }
 
-function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: (s: DetailSelection) => void }) {
+const FocusCard = memo(function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: (s: DetailSelection) => void }) {
   const { t } = useTranslation('insights');
   const heading = summary.rangeWeeks === 1 ? t('weekRhythm') : t('trend');
   return (
@@ -187,7 +190,7 @@ function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: 
       )}
     </article>
   );
-}
+});
 
 type BalanceCardProps = {
   summary: InsightsSummary;
@@ -196,7 +199,7 @@ type BalanceCardProps = {
   onSelect: (s: DetailSelection) => void;
 };
 
-function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps) {
+const BalanceCard = memo(function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps) {
   const { t } = useTranslation('insights');
   return (
     <article className="insights-card chart-card" aria-labelledby="balance-chart-title">
@@ -241,7 +244,7 @@ function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps)
       </p>
     </article>
   );
-}
+});
 
 type DetailSectionProps = {
   summary: InsightsSummary;
