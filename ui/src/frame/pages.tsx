@@ -4,6 +4,20 @@ import { WeekPage } from '../pages/week/WeekPage';
 import { ProjectsPage } from '../pages/projects/ProjectsPage';
 import { SettingsPage } from '../pages/settings/SettingsPage';
 
+const loadInsightsPage = () => import('../pages/insights/InsightsPage');
+
+const PRELOAD_AFTER_MS = 1500;
+let insightsPreload: ReturnType<typeof setTimeout> | null = null;
+
+/**
+ * Fetches and compiles the insights page's chunk (charts included) a while
+ * after the first page is drawn, so that its first visit does not wait for it.
+ */
+export function preloadInsightsPage(): void {
+  if (insightsPreload !== null) return;
+  insightsPreload = setTimeout(() => void loadInsightsPage().catch(() => undefined), PRELOAD_AFTER_MS);
+}
+
 export type TextRef = { key: string; ns: string };
 
 export interface PageEntry {
@@ -31,7 +45,7 @@ export const PAGES: Record<Page, PageEntry> = {
   calendar: { Component: WeekPage, title: () => ({ key: 'pageTitle', ns: 'calendar' }) },
   projects: { Component: ProjectsPage, title: () => ({ key: 'heading', ns: 'projects' }) },
   insights: {
-    Component: lazy(() => import('../pages/insights/InsightsPage')),
+    Component: lazy(loadInsightsPage),
     title: () => ({ key: 'heading', ns: 'insights' }),
     loading: { key: 'loading', ns: 'insights' },
   },
