@@ -6,16 +6,19 @@ import { SettingsPage } from '../pages/settings/SettingsPage';
 
 const loadInsightsPage = () => import('../pages/insights/InsightsPage');
 
-const PRELOAD_AFTER_MS = 1500;
-let insightsPreload: ReturnType<typeof setTimeout> | null = null;
+let insightsPreloaded = false;
 
 /**
- * Fetches and compiles the insights page's chunk (charts included) a while
- * after the first page is drawn, so that its first visit does not wait for it.
+ * Fetches and compiles the insights page's chunk (charts included) once the
+ * first page is drawn and the page is idle, so that its first visit does not
+ * wait for half a megabyte of script.
  */
 export function preloadInsightsPage(): void {
-  if (insightsPreload !== null) return;
-  insightsPreload = setTimeout(() => void loadInsightsPage().catch(() => undefined), PRELOAD_AFTER_MS);
+  if (insightsPreloaded) return;
+  insightsPreloaded = true;
+  const load = () => void loadInsightsPage().catch(() => undefined);
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(load, { timeout: 1000 });
+  else setTimeout(load, 200);
 }
 
 export type TextRef = { key: string; ns: string };
