@@ -9,7 +9,25 @@
 // object inside an array is kept for the next save: the data is immutable, so
 // an event that did not change is not written again.
 
-const written = new WeakMap<object, { indent: string; text: string }>();
+let written = new WeakMap<object, { indent: string; text: string }>();
+
+/**
+ * The kept texts cost memory the size of the file; they pay while the user
+ * is editing and saves follow each other. This long after the last save they
+ * are dropped, and the next save writes every item again (in slices).
+ */
+export const KEEP_WRITTEN_MS = 5 * 60_000;
+let forgetTimer: ReturnType<typeof setTimeout> | null = null;
+
+function keepWrittenForAWhile(): void {
+  if (forgetTimer !== null) clearTimeout(forgetTimer);
+  forgetTimer = setTimeout(() => {
+    written = new WeakMap();
+    forgetTimer = null;
+  }, KEEP_WRITTEN_MS);
+  // A test runner or script may end while the timer waits.
+  (forgetTimer as { unref?: () => void }).unref?.();
+}
 
 /** Orders member names by code point, which is the order of their UTF-8 bytes. */
 export function compareMemberNames(a: string, b: string): number {
@@ -219,6 +237,7 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
     if (outOfTime()) await pause();
   }
   if (pending.length > 0 || parts.length === 0) parts.push(pending.join(''));
+  keepWrittenForAWhile();
   // Whatever the caller does with the parts runs in a task of its own.
   await pause();
   options.onSlices?.(longest, count - 1);
