@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { addDays, parseDateKey, shiftDateKey, toDateKey } from './dates';
 import type { AppData, CalendarEvent, Occurrence, RecurrenceRule } from './records';
 import { defaultAppData } from './records';
-import { eventEndMinute, eventsOverlap, expandIndexedOccurrences, expandOccurrences, indexEvents, matchesRecurrence, occurrencesOfWeeks, toOccurrence } from './recurrence';
+import { eventEndMinute, eventsOverlap, expandOccurrences, matchesRecurrence, occurrencesOfWeeks, toOccurrence } from './recurrence';
 import type { ScheduleAction } from './reducer';
 import { reduceAppData } from './reducer';
 import { RECURRENCE_SCOPES } from './seriesEdits';
@@ -151,12 +151,6 @@ describe('expandOccurrences', () => {
     const odd = series('s', 'someday', { frequency: 'weekly' });
     expect(() => expandOccurrences([odd], '2026-05-04', '2026-05-10')).not.toThrow();
     expect(expandOccurrences([odd], 'x', 'y')).toEqual([]);
-    expect(expandIndexedOccurrences(indexEvents([odd]), 'x', 'y')).toEqual([]);
-    // A single event whose date is not a key compares as text, through the index too.
-    const strange = event({ id: 'z', date: '2026-05-05x' });
-    expect(expandIndexedOccurrences(indexEvents([strange]), '2026-05-04', '2026-05-10')).toEqual(
-      expandOccurrences([strange], '2026-05-04', '2026-05-10'),
-    );
   });
 });
 
@@ -245,12 +239,8 @@ describe('expandOccurrences against a day-by-day oracle', () => {
     fc.assert(
       fc.property(fc.array(eventArb, { maxLength: 12 }), dayKey, fc.integer({ min: -3, max: 120 }), (events, from, length) => {
         const to = toDateKey(addDays(parseDateKey(from), length));
-        const expected = oracle(events, from, to);
         const found = expandOccurrences(events, from, to).map((o) => [o.id, o.date, o.sourceId, o.occurrenceDate]);
-        expect(found).toEqual(expected);
-        // The same through the index by date.
-        const indexed = expandIndexedOccurrences(indexEvents(events), from, to);
-        expect(indexed.map((o) => [o.id, o.date, o.sourceId, o.occurrenceDate])).toEqual(expected);
+        expect(found).toEqual(oracle(events, from, to));
       }),
       { numRuns: 400 },
     );

@@ -169,66 +169,11 @@ export function expandOccurrences(events: readonly CalendarEvent[], from: DateKe
     }
     // An event with both a rule and a series link is malformed and shows nowhere.
   }
-  return sortedByDate(byDate);
-}
-
-function sortedByDate(byDate: Map<DateKey, Occurrence[]>): Occurrence[] {
   const out: Occurrence[] = [];
   for (const date of [...byDate.keys()].sort()) {
     for (const occurrence of byDate.get(date)!.sort(compareSameDate)) out.push(occurrence);
   }
   return out;
-}
-
-/**
- * The events of one array by date: single events under their date (the
- * dates sorted), series apart. A range then costs its own events and the
- * series, not a pass over years of events.
- */
-export interface EventIndex {
-  readonly dates: readonly DateKey[];
-  readonly single: ReadonlyMap<DateKey, readonly CalendarEvent[]>;
-  readonly series: readonly SeriesEvent[];
-}
-
-export function indexEvents(events: readonly CalendarEvent[]): EventIndex {
-  const single = new Map<DateKey, CalendarEvent[]>();
-  const series: SeriesEvent[] = [];
-  for (const event of events) {
-    if (event.recurrence === undefined) {
-      const list = single.get(event.date);
-      if (list === undefined) single.set(event.date, [event]);
-      else list.push(event);
-    } else if (event.recurrenceSourceId === undefined) {
-      series.push(event as SeriesEvent);
-    }
-  }
-  return { dates: [...single.keys()].sort(), single, series };
-}
-
-/** The same as expandOccurrences of the indexed events. */
-export function expandIndexedOccurrences(index: EventIndex, from: DateKey, to: DateKey): Occurrence[] {
-  if (from > to) return [];
-  const byDate = new Map<DateKey, Occurrence[]>();
-  const { dates } = index;
-  // First date not before `from`; the keys compare as text, as in the pass above.
-  let low = 0;
-  let high = dates.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (dates[middle]! < from) low = middle + 1;
-    else high = middle;
-  }
-  for (let i = low; i < dates.length && dates[i]! <= to; i += 1) {
-    const date = dates[i]!;
-    const list = bucket(byDate, date);
-    for (const event of index.single.get(date)!) list.push(plainOccurrence(event));
-  }
-  if (index.series.length > 0) {
-    const days = rangeDays(from, to);
-    for (const series of index.series) expandSeries(series, days, byDate);
-  }
-  return sortedByDate(byDate);
 }
 
 /** Minute of the day at which the event ends; past 1440 when it runs over midnight. */
@@ -254,11 +199,6 @@ export function eventsOverlap(
 // previous array's weeks go as soon as a new array comes.
 let keptEvents: readonly CalendarEvent[] | undefined;
 let keptWeeks = new Map<DateKey, readonly Occurrence[]>();
-// The array's index, built on its second expansion: the first (the week on
-// screen after an edit) is a plain pass, which costs less than building it;
-// moving on to other weeks pays for it at once.
-let keptIndex: EventIndex | undefined;
-let keptExpansions = 0;
 const MAX_KEPT_WEEKS = 156;
 
 /** Occurrences of whole weeks from the Monday `first` on, sorted by date, start and id. */
@@ -266,8 +206,6 @@ export function occurrencesOfWeeks(events: readonly CalendarEvent[], first: Date
   if (keptEvents !== events) {
     keptEvents = events;
     keptWeeks = new Map();
-    keptIndex = undefined;
-    keptExpansions = 0;
   }
   const kept = keptWeeks;
   const mondays = Array.from({ length: weeks }, (_, i) => shiftDateKey(first, 7 * i));
@@ -280,10 +218,7 @@ export function occurrencesOfWeeks(events: readonly CalendarEvent[], first: Date
     // One pass over the events for the whole stretch, cut into its weeks.
     const from = missing[0]!;
     const firstDay = dayNumberOfKey(from);
-    const to = shiftDateKey(missing[missing.length - 1]!, 6);
-    keptExpansions += 1;
-    if (keptIndex === undefined && keptExpansions > 1) keptIndex = indexEvents(events);
-    const stretch = keptIndex === undefined ? expandOccurrences(events, from, to) : expandIndexedOccurrences(keptIndex, from, to);
+    const stretch = expandOccurrences(events, from, shiftDateKey(missing[missing.length - 1]!, 6));
     const byWeek = new Map<DateKey, Occurrence[]>(missing.map((monday) => [monday, []]));
     let date: DateKey | undefined;
     let week: Occurrence[] | undefined;
