@@ -32,6 +32,15 @@ describe('week page, heavy user with a running timer', () => {
     weekOpenTime(data.events, displayRangeOf(data.calendarDisplay), anchor);
   }, options);
 
+  // "Next week" with no change in between: each round a week not kept yet.
+  let weeksAhead = 0;
+  bench('next week, data unchanged: buildWeekView + sidebar open time', () => {
+    weeksAhead += 1;
+    const next = new Date(anchor.getFullYear(), anchor.getMonth(), anchor.getDate() + 7 * (weeksAhead % 5000));
+    buildWeekView(appData, next, '', next);
+    weekOpenTime(appData.events, displayRangeOf(appData.calendarDisplay), next);
+  }, options);
+
   bench('buildWeekView with a search query', () => {
     buildWeekView(appData, anchor, 'series 1', anchor);
   }, options);

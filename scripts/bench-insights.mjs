@@ -67,3 +67,4 @@ console.log(
   `"Insights" first visit to both charts painted (ten-year data, WebKit): median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
     `min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)} (n=${sorted.length})`,
 );
+console.log(`bench-result insights-first-visit-ms ${sorted[Math.floor(sorted.length / 2)].toFixed(1)}`);

@@ -156,7 +156,14 @@ try {
       total: at('replied:save_primary_document') - at('save-start'),
       editToDisk: onDisk - edited,
     });
+    // Where the long tasks fall: the page's last mark before each began.
+    const placed = during
+      .filter(([, length]) => length > 50)
+      .map(([at, length]) => `${length.toFixed(0)} after ${page.marks.filter(([, t]) => t <= at).at(-1)?.[0] ?? 'the edit'}`);
+    const slices = page.marks.find(([n]) => n.startsWith('save-slices-'))?.[0];
     const r = rows.at(-1);
+    if (slices) console.log(`  ${slices}`);
+    if (placed.length > 0) console.log(`  tasks over 50 ms: ${placed.join('; ')}`);
     console.log(
       `save ${i + 1}: longest page task ${fixed(r.longest)} ms (${r.over50} over 50 ms); page serialise ${fixed(r.serialise)} (sliced) + post ${fixed(r.post)}; host main loop on one message ${fixed(r.hostMain)}; command thread: split + parse ${fixed(r.hostParse)}, check + write + read-back ${fixed(r.hostCommand)}; start → reply ${fixed(r.total)}; edit → file replaced ${fixed(r.editToDisk)}`,
     );
@@ -177,6 +184,7 @@ try {
   console.log(
     `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}; edit → file replaced ${m('editToDisk')}`,
   );
+  console.log(`bench-result autosave-longest-task-ms ${m('longest')}`);
   console.log(`load average at end: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
 } finally {
   await driver.quit().catch(() => {});

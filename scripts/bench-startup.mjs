@@ -246,6 +246,9 @@ for (const name of documents) {
   row('memory, PSS of all processes (MB)', (r) => r.pss, 1);
   const b = median(results.baseline.map((r) => r.firstScript));
   console.log(`app ready ÷ baseline first script: ${fixed(median(results.app.map((r) => r.ready)) / b, 2)}`);
+  const memoryRatio = median(results.app.map((r) => r.pss)) / median(results.baseline.map((r) => r.pss));
+  console.log(`bench-result start-ratio-${name} ${fixed(median(results.app.map((r) => r.ready)) / b, 2)}`);
+  console.log(`bench-result memory-ratio-${name} ${fixed(memoryRatio, 2)}`);
   console.log(`processes: baseline ${median(results.baseline.map((r) => r.processes))}, app ${median(results.app.map((r) => r.processes))}`);
   const names = [...new Set(results.app.flatMap((r) => Object.keys(r.marks)))];
   names.sort((x, y) => median(results.app.map((r) => r.marks[x])) - median(results.app.map((r) => r.marks[y])));

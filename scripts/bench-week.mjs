@@ -57,6 +57,7 @@ try {
     await weekStep('Previous week');
   }
   console.log(`"Next week" to painted frame: ${summary(next)}`);
+  console.log(`bench-result week-change-ms ${median(next).toFixed(1)}`);
 
   // From the release of a drag to the first frame painted with the editor.
   const rect = await driver.executeScript(
@@ -94,6 +95,7 @@ try {
     await waitFor(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, { what: 'the editor to close' });
   }
   console.log(`drag release to editor painted: ${summary(release)}`);
+  console.log(`bench-result drag-release-ms ${median(release).toFixed(1)}`);
 } finally {
   await app.close();
   profile.remove();

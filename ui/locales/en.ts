@@ -48,6 +48,7 @@ export const en = {
     completed: 'Completed',
     skipped: 'Skipped',
     skipToContent: 'Skip to main content',
+    storageFull: 'Browser storage full',
   },
   calendar: {
     nav: 'This week',
@@ -535,6 +536,10 @@ export const en = {
     fatalRecoveryTitle: 'The app ran into a problem',
     fatalRecoveryCopy:
       'Your local data will not be overwritten automatically. Export diagnostics, then restart the app.',
+    storageFullShort: 'Storage full',
+    storageFullTitle: "The browser's storage for this page is full",
+    storageFullCopy:
+      'Your latest changes are kept only in this open page, and what was saved before is unchanged. Export your data now to keep them; the desktop app has no such limit.',
   },
   share: {
     open: 'Share this week',

@@ -50,6 +50,7 @@ export const zhCN: LocaleTable = {
     completed: '已完成',
     skipped: '已跳过',
     skipToContent: '跳到主要内容',
+    storageFull: '浏览器存储已满',
   },
   calendar: {
     nav: '本周',
@@ -522,6 +523,9 @@ export const zhCN: LocaleTable = {
     restartApp: '重启应用',
     fatalRecoveryTitle: '应用遇到了问题',
     fatalRecoveryCopy: '你的本地数据不会被自动覆盖。请先导出诊断信息，然后重启应用。',
+    storageFullShort: '存储已满',
+    storageFullTitle: '浏览器为此页面提供的存储空间已满',
+    storageFullCopy: '你最近的更改只保存在这个打开的页面中，之前保存的内容没有改变。请立即导出数据以保留这些更改；桌面应用没有这个限制。',
   },
   share: {
     open: '分享本周',

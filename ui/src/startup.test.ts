@@ -63,4 +63,25 @@ describe('the start-up', () => {
     expect(started.settings.getSnapshot().systemLanguage).toBe('zh-CN');
     expect(host.calls.map((call) => call.name).sort()).toEqual(START_UP_COMMANDS);
   });
+
+  it('asks for the document before the language look-ups have answered, and uses that one load', async () => {
+    let answerLocale!: (locale: string) => void;
+    const host = installFakeHost({
+      'plugin:store|load': () => 1,
+      'plugin:store|get': () => [null, false],
+      'plugin:os|locale': () => new Promise<string>((resolve) => (answerLocale = resolve)),
+      load_primary_document: () => ({ directory: '/data', document: storedDocument('en') }),
+      get_diagnostics_status: () => ({ enabled: true, incidentCount: null }),
+    });
+    const starting = startInterface();
+    for (let turn = 0; turn < 20 && answerLocale === undefined; turn += 1) await Promise.resolve();
+    expect(answerLocale).toBeDefined();
+    expect(host.calls.map((call) => call.name)).toContain('load_primary_document');
+    answerLocale('en-GB');
+    started = await starting;
+    await started.storage.ready;
+    expect(started.storage.getSnapshot()).toMatchObject({ loaded: true, storageError: '' });
+    expect(started.storage.getSnapshot().data.profileName).toBe('Ada');
+    expect(host.calls.filter((call) => call.name === 'load_primary_document')).toHaveLength(1);
+  });
 });

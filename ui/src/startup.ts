@@ -13,6 +13,12 @@ import { createControllers, type Controllers } from './controllers';
 export async function startInterface(): Promise<Controllers> {
   benchMark('entry');
   const adapter = createStorageAdapter();
+  // The document is asked for first: its transfer and parsing overlap the
+  // language's look-ups instead of waiting for them.
+  const document = adapter.load();
+  document.catch(() => {
+    /* the storage client reports it */
+  });
   const legacy = adapter.loadLegacy();
   await initLocalization({
     readLegacyLanguage: async () => (await legacy).languagePreference,
@@ -23,6 +29,7 @@ export async function startInterface(): Promise<Controllers> {
   const storage = createStorageClient({
     adapter,
     legacy,
+    document,
     applyLanguage,
     defaultProfileName,
     readSystemLocale: () => readSystemLocale(),

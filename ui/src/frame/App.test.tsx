@@ -205,6 +205,28 @@ describe('the frame', () => {
     expect(guide.finishActiveTask).toHaveBeenCalledOnce();
   });
 
+  it('names a full browser storage in the sidebar and the settings, and offers the export there', async () => {
+    const storage = fakeStorage({ saveState: 'error', storageFull: true, canChooseDirectory: false });
+    const exportData = vi.fn(async () => true);
+    Object.assign(storage.client, { exportData });
+    const controllers = await render(storage.client, fakeDiagnostics());
+    expect($('[data-testid="save-state"]')!.textContent).toBe('Browser storage full');
+    await act(async () => byText('Settings').click());
+    expect(container.textContent).toContain('Browser local storage · Storage full');
+    await act(async () => controllers.navigation.setSettingsPage('data'));
+    const row = $('[data-testid="save-state-row"]')!;
+    expect(row.textContent).toContain("The browser's storage for this page is full");
+    expect(row.textContent).toContain('the desktop app has no such limit');
+    expect(row.querySelector('button')!.textContent).toBe('Export JSON');
+    await act(async () => row.querySelector('button')!.click());
+    expect(exportData).toHaveBeenCalledOnce();
+
+    // Any other failure keeps its own words.
+    await act(async () => storage.set({ storageFull: false }));
+    expect($('[data-testid="save-state"]')!.textContent).toBe('Could not save');
+    expect($('[data-testid="save-state-row"]')!.textContent).toContain('Data has not been saved');
+  });
+
   it('opens the settings root whenever settings is chosen again', async () => {
     await render(fakeStorage().client, fakeDiagnostics());
     await act(async () => byText('Settings').click());

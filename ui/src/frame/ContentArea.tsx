@@ -2,6 +2,7 @@ import { useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Database, Leaf, TriangleAlert } from 'lucide-react';
 import { reportPageDrawn } from '../host/benchMark';
+import { preloadInsightsPage } from './pages';
 import { RECOVERY_REASON_KEYS, recoveryReason } from './recoveryReason';
 
 type Props = {
@@ -91,7 +92,9 @@ export function ContentArea(props: Props) {
   // The page's own effects ran before this one: its first content is in the document.
   const pageShown = props.loaded && !props.storageError;
   useEffect(() => {
-    if (pageShown) reportPageDrawn();
+    if (!pageShown) return;
+    reportPageDrawn();
+    preloadInsightsPage();
   }, [pageShown]);
   return (
     <main id={MAIN_CONTENT_ID} tabIndex={-1} className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>

@@ -45,7 +45,11 @@ export function Sidebar() {
       ? `${props.openTime.rate}%`
       : t('whitespaceHoursValue', { ns: 'calendar', hours: hoursOneDecimal(props.openTime.minutes) });
   const saveText =
-    props.saveState === 'loading' ? t('saving') : props.saveState === 'error' ? t('saveFailed') : t('saved');
+    props.saveState === 'loading'
+      ? t('saving')
+      : props.saveState === 'error'
+        ? t(stored.storageFull ? 'storageFull' : 'saveFailed')
+        : t('saved');
   // Until the document is read the figures belong to empty placeholder data:
   // show a quiet loading state rather than "Guest", "100%" or "Saving…".
   const loaded = stored.loaded;

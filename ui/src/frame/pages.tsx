@@ -4,6 +4,23 @@ import { WeekPage } from '../pages/week/WeekPage';
 import { ProjectsPage } from '../pages/projects/ProjectsPage';
 import { SettingsPage } from '../pages/settings/SettingsPage';
 
+const loadInsightsPage = () => import('../pages/insights/InsightsPage');
+
+let insightsPreloaded = false;
+
+/**
+ * Fetches and compiles the insights page's chunk (charts included) once the
+ * first page is drawn and the page is idle, so that its first visit does not
+ * wait for half a megabyte of script.
+ */
+export function preloadInsightsPage(): void {
+  if (insightsPreloaded) return;
+  insightsPreloaded = true;
+  const load = () => void loadInsightsPage().catch(() => undefined);
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(load, { timeout: 1000 });
+  else setTimeout(load, 200);
+}
+
 export type TextRef = { key: string; ns: string };
 
 export interface PageEntry {
@@ -31,7 +48,7 @@ export const PAGES: Record<Page, PageEntry> = {
   calendar: { Component: WeekPage, title: () => ({ key: 'pageTitle', ns: 'calendar' }) },
   projects: { Component: ProjectsPage, title: () => ({ key: 'heading', ns: 'projects' }) },
   insights: {
-    Component: lazy(() => import('../pages/insights/InsightsPage')),
+    Component: lazy(loadInsightsPage),
     title: () => ({ key: 'heading', ns: 'insights' }),
     loading: { key: 'loading', ns: 'insights' },
   },

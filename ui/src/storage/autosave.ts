@@ -5,7 +5,7 @@
 import { createEnvelope } from '@core/envelope';
 import type { StorageAdapter } from './adapter';
 import { SaveQueue } from './saveQueue';
-import { STORAGE_UNAVAILABLE, isRevisionConflict } from './saveErrors';
+import { STORAGE_UNAVAILABLE, isRevisionConflict, isStorageFull } from './saveErrors';
 import type { StorageStore } from './storageState';
 
 export const AUTOSAVE_DELAY_MS = 250;
@@ -113,13 +113,13 @@ export class Autosave {
         await this.adapter.save(envelope, this.revision, force);
       } catch (error) {
         this.savesInFlight -= 1;
-        this.store.update({ saveConflict: isRevisionConflict(error), saveState: 'error' });
+        this.store.update({ saveConflict: isRevisionConflict(error), storageFull: isStorageFull(error), saveState: 'error' });
         throw error;
       }
       this.savesInFlight -= 1;
       this.revision = envelope.revision;
       // A change made while this save ran is not on disk yet.
-      this.store.update({ saveConflict: false, saveState: this.pending ? 'loading' : 'saved' });
+      this.store.update({ saveConflict: false, storageFull: false, saveState: this.pending ? 'loading' : 'saved' });
     });
   }
 }

@@ -4,9 +4,10 @@ import settings from '../../../build-settings.json';
 import type { CompleteData } from '@core/envelope';
 import { createEnvelope } from '@core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
-import { defaultAppData } from '@core/records';
+import { defaultAppData, type CalendarEvent } from '@core/records';
 import { DATA_FILE_INVALID, REVISION_CONFLICT } from '../host/errorCodes';
-import { BROWSER_KEYS, createBrowserAdapter } from './browserAdapter';
+import { BROWSER_KEYS, createBrowserAdapter, type KeyValueStorage } from './browserAdapter';
+import { STORAGE_FULL } from './saveErrors';
 import { AUTOSAVE_DELAY_MS, createStorageClient } from './storageClient';
 
 function completeData(profileName = 'Ada'): CompleteData {
@@ -180,5 +181,128 @@ describe('with the storage client', () => {
     expect(second.getSnapshot().data.profileName).toBe('Kept');
     expect(second.getSnapshot().initialGuidePresentation).toBeNull();
     second.dispose();
+  });
+});
+
+/**
+ * Local storage with room for `room` characters of values. A write that does
+ * not fit throws the engine's quota error; `dropsOnFailure` plays an engine
+ * that loses the old value of the key when that happens.
+ */
+function limitedStorage(room: number, dropsOnFailure = false): KeyValueStorage & { values: Map<string, string> } {
+  const values = new Map<string, string>();
+  const used = () => [...values.values()].reduce((sum, text) => sum + text.length, 0);
+  return {
+    values,
+    getItem: (key) => values.get(key) ?? null,
+    setItem(key, value) {
+      if (used() - (values.get(key)?.length ?? 0) + value.length > room) {
+        if (dropsOnFailure) values.delete(key);
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      values.set(key, value);
+    },
+    removeItem: (key) => void values.delete(key),
+  };
+}
+
+function walks(count: number): CalendarEvent[] {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `event-${i}`,
+    date: '2026-05-04',
+    start: '08:00',
+    duration: 30,
+    title: `Walk ${i}`,
+    type: 'life',
+    note: '',
+  }));
+}
+
+function withEvents(profileName: string, count: number): CompleteData {
+  const data = completeData(profileName);
+  return { ...data, appData: { ...data.appData, events: walks(count) } };
+}
+
+describe('a full local storage', () => {
+  const room = 4000;
+
+  it.each([
+    ['an engine that keeps the old value', false],
+    ['an engine that drops the old value on a failed write', true],
+  ])('refuses a save that does not fit with its own code and leaves what was stored (%s)', async (_name, drops) => {
+    const storage = limitedStorage(room, drops);
+    const adapter = createBrowserAdapter({ storage });
+    const first = createEnvelope(completeData('Small'));
+    await adapter.save(first, null);
+    const stored = storage.values.get(BROWSER_KEYS.document);
+    const big = createEnvelope(withEvents('Big', 40));
+    expect(JSON.stringify(big).length).toBeGreaterThan(room);
+
+    await expect(adapter.save(big, first.revision)).rejects.toMatchObject({ code: STORAGE_FULL });
+    await expect(adapter.replace(big)).rejects.toMatchObject({ code: STORAGE_FULL });
+    expect(storage.values.get(BROWSER_KEYS.document)).toBe(stored);
+    expect((await adapter.load()).document).toEqual(first);
+    // The stored revision is still the one to name: a change that fits is saved.
+    const smaller = createEnvelope(completeData('Smaller'));
+    await adapter.save(smaller, first.revision);
+    expect((await adapter.load()).document).toEqual(smaller);
+  });
+
+  it('passes other write failures on as they are', async () => {
+    const storage = limitedStorage(room);
+    storage.setItem = () => {
+      throw new DOMException('Access denied', 'SecurityError');
+    };
+    await expect(createBrowserAdapter({ storage }).save(createEnvelope(completeData()), null)).rejects.toMatchObject({
+      name: 'SecurityError',
+    });
+  });
+
+  it('the client says the storage is full, asks before the page is left, keeps the change in memory and saves once it fits', async () => {
+    vi.useFakeTimers();
+    try {
+      const storage = limitedStorage(room);
+      const unloadTarget = new EventTarget();
+      const client = createStorageClient({
+        adapter: createBrowserAdapter({ storage }),
+        applyLanguage: async () => 'en' as const,
+        defaultProfileName: () => 'Guest',
+        readSystemLocale: () => 'en' as const,
+        unloadTarget,
+      });
+      await client.ready;
+      await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+      const before = storage.values.get(BROWSER_KEYS.document)!;
+      expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', storageFull: false });
+
+      const events = walks(40);
+      for (const event of events) client.dispatch({ type: 'calendar.create', event });
+      await client.flush();
+      expect(client.getSnapshot()).toMatchObject({ saveState: 'error', storageFull: true, saveConflict: false });
+      expect(client.getSnapshot().data.events).toHaveLength(40);
+      expect(storage.values.get(BROWSER_KEYS.document)).toBe(before);
+      const leaving = new Event('beforeunload', { cancelable: true });
+      unloadTarget.dispatchEvent(leaving);
+      expect(leaving.defaultPrevented).toBe(true);
+
+      client.dispatch({ type: 'profile.rename', name: 'Ada' });
+      await client.flush();
+      expect(client.getSnapshot().storageFull).toBe(true);
+      expect(storage.values.get(BROWSER_KEYS.document)).toBe(before);
+
+      // Room again once most of the change is undone by hand.
+      for (const event of events.slice(2)) client.dispatch({ type: 'calendar.delete', eventId: event.id });
+      await client.flush();
+      expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', storageFull: false });
+      const saved = JSON.parse(storage.values.get(BROWSER_KEYS.document)!);
+      expect(saved.data.appData.profileName).toBe('Ada');
+      expect(saved.data.appData.events).toHaveLength(2);
+      const left = new Event('beforeunload', { cancelable: true });
+      unloadTarget.dispatchEvent(left);
+      expect(left.defaultPrevented).toBe(false);
+      client.dispose();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

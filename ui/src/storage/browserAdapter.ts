@@ -7,6 +7,7 @@ import type { LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
 import { HostError, errorText } from '../host/bridge';
 import { DATA_FILE_INVALID, DATA_FILE_UNREADABLE, REVISION_CONFLICT } from '../host/errorCodes';
+import { STORAGE_FULL, isQuotaExceeded } from './saveErrors';
 
 export const BROWSER_KEYS = {
   document: 'wendmoor-complete-data',
@@ -55,18 +56,43 @@ function pickJsonFile(): Promise<Blob | null> {
 }
 
 // Failures carry the host's codes for the same conditions.
-function readJson(storage: KeyValueStorage, key: string): unknown {
-  let text: string | null;
+function readText(storage: KeyValueStorage, key: string): string | null {
   try {
-    text = storage.getItem(key);
+    return storage.getItem(key);
   } catch (error) {
     throw new HostError(errorText(error), DATA_FILE_UNREADABLE);
   }
+}
+
+function parsedJson(text: string | null): unknown {
   if (text === null || text === '') return null;
   try {
     return JSON.parse(text) as unknown;
   } catch (error) {
     throw new HostError(errorText(error), DATA_FILE_INVALID);
+  }
+}
+
+function readJson(storage: KeyValueStorage, key: string): unknown {
+  return parsedJson(readText(storage, key));
+}
+
+/**
+ * Writes the document's text; a full storage is a failure of its own. The
+ * engines keep the old value when a write does not fit, but should one have
+ * dropped it, the text that was there is put back (its room is free again).
+ */
+function writeDocument(storage: KeyValueStorage, text: string, previous: string | null): void {
+  try {
+    storage.setItem(BROWSER_KEYS.document, text);
+  } catch (error) {
+    if (!isQuotaExceeded(error)) throw error;
+    try {
+      if (previous !== null && storage.getItem(BROWSER_KEYS.document) !== previous) storage.setItem(BROWSER_KEYS.document, previous);
+    } catch {
+      /* nothing more can be done from here; the failure below is what the user sees */
+    }
+    throw new HostError(STORAGE_FULL, STORAGE_FULL);
   }
 }
 
@@ -76,10 +102,11 @@ export function createBrowserAdapter(options: BrowserAdapterOptions = {}): Stora
   const pickFile = options.pickFile ?? pickJsonFile;
   const now = options.now ?? (() => new Date());
 
-  const storedEnvelope = (): DocumentEnvelope | null => {
-    const value = readJson(storage, BROWSER_KEYS.document);
+  const envelopeOf = (text: string | null): DocumentEnvelope | null => {
+    const value = parsedJson(text);
     return value === null ? null : parseEnvelope(value);
   };
+  const storedEnvelope = () => envelopeOf(readText(storage, BROWSER_KEYS.document));
 
   return {
     async load(): Promise<LoadedDocument> {
@@ -96,9 +123,10 @@ export function createBrowserAdapter(options: BrowserAdapterOptions = {}): Stora
 
     async save(envelope, expectedRevision, force = false) {
       // Parsed even when forced: a damaged stored value is never written over blindly.
-      const stored = storedEnvelope();
+      const text = readText(storage, BROWSER_KEYS.document);
+      const stored = envelopeOf(text);
       if (!force && (stored?.revision ?? null) !== expectedRevision) throw new HostError(REVISION_CONFLICT, REVISION_CONFLICT);
-      storage.setItem(BROWSER_KEYS.document, JSON.stringify(envelope));
+      writeDocument(storage, JSON.stringify(envelope), text);
     },
 
     async export(envelope) {
@@ -113,7 +141,7 @@ export function createBrowserAdapter(options: BrowserAdapterOptions = {}): Stora
     },
 
     async replace(envelope) {
-      storage.setItem(BROWSER_KEYS.document, JSON.stringify(envelope));
+      writeDocument(storage, JSON.stringify(envelope), readText(storage, BROWSER_KEYS.document));
     },
 
     async writeLegacyLanguage(preference) {

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, expect, it } from 'vitest';
-import { PART_LENGTH, compareMemberNames, documentPartsInSlices, documentText, documentTextInSlices } from './documentText';
+import { describe, expect, it, vi } from 'vitest';
+import { KEEP_WRITTEN_MS, PART_LENGTH, compareMemberNames, documentPartsInSlices, documentText, documentTextInSlices } from './documentText';
 
 // What the host's writer gives for a value whose numbers are integers: the
 // value as JSON.stringify sees it, members sorted by their UTF-8 bytes.
@@ -82,7 +82,7 @@ describe('the data file text', () => {
     }
   });
 
-  it('comes in parts of about a mebibyte that never cut a surrogate pair', async () => {
+  it('comes in parts of about PART_LENGTH characters that never cut a surrogate pair', async () => {
     const events = Array.from({ length: 12000 }, (_, i) => ({ id: `e${i}`, title: `🌿 walk ${i} 周末`, note: '🌿'.repeat(i % 7) }));
     const value = { data: { events } };
     const parts = await documentPartsInSlices(value);
@@ -122,5 +122,36 @@ describe('the data file text', () => {
     // The same object at another depth is written with that depth's indent.
     const moved = { deeper: { events: [second] } };
     expect(await documentTextInSlices(moved)).toBe(reference(moved));
+  });
+
+  it('writes an unchanged item again only once its kept text was dropped, a while after the last save', async () => {
+    vi.useFakeTimers();
+    try {
+      let reads = 0;
+      const event = {
+        id: 'e1',
+        get title() {
+          reads += 1;
+          return 'Walk';
+        },
+      };
+      const value = { events: [event] };
+      const nextTask = async () => {};
+      const expected = reference(value);
+      reads = 0;
+      expect(await documentTextInSlices(value, { nextTask })).toBe(expected);
+      expect(reads).toBe(1);
+      // Saves that follow each other take the kept text, and each keeps it longer.
+      await vi.advanceTimersByTimeAsync(KEEP_WRITTEN_MS - 1000);
+      expect(await documentTextInSlices(value, { nextTask })).toBe(expected);
+      await vi.advanceTimersByTimeAsync(KEEP_WRITTEN_MS - 1000);
+      expect(await documentTextInSlices(value, { nextTask })).toBe(expected);
+      expect(reads).toBe(1);
+      await vi.advanceTimersByTimeAsync(KEEP_WRITTEN_MS);
+      expect(await documentTextInSlices(value, { nextTask })).toBe(expected);
+      expect(reads).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

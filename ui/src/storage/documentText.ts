@@ -9,7 +9,25 @@
 // object inside an array is kept for the next save: the data is immutable, so
 // an event that did not change is not written again.
 
-const written = new WeakMap<object, { indent: string; text: string }>();
+let written = new WeakMap<object, { indent: string; text: string }>();
+
+/**
+ * The kept texts cost memory the size of the file; they pay while the user
+ * is editing and saves follow each other. This long after the last save they
+ * are dropped, and the next save writes every item again (in slices).
+ */
+export const KEEP_WRITTEN_MS = 5 * 60_000;
+let forgetTimer: ReturnType<typeof setTimeout> | null = null;
+
+function keepWrittenForAWhile(): void {
+  if (forgetTimer !== null) clearTimeout(forgetTimer);
+  forgetTimer = setTimeout(() => {
+    written = new WeakMap();
+    forgetTimer = null;
+  }, KEEP_WRITTEN_MS);
+  // A test runner or script may end while the timer waits.
+  (forgetTimer as { unref?: () => void }).unref?.();
+}
 
 /** Orders member names by code point, which is the order of their UTF-8 bytes. */
 export function compareMemberNames(a: string, b: string): number {
@@ -153,6 +171,8 @@ export interface SliceOptions {
   now?: () => number;
   /** Resolves in a later task. */
   nextTask?: () => Promise<void>;
+  /** Told how long the longest slice took and how many there were, once the text is written. */
+  onSlices?: (longestMs: number, count: number) => void;
 }
 
 function nextTaskByMessage(): Promise<void> {
@@ -172,8 +192,11 @@ export async function documentTextInSlices(value: unknown, options: SliceOptions
   return (await documentPartsInSlices(value, options)).join('');
 }
 
-/** Characters of one part. */
-export const PART_LENGTH = 1 << 20;
+/**
+ * Characters of one part. Each part is one message to the host, posted in a
+ * task of its own: a quarter mebibyte keeps that task short on both sides.
+ */
+export const PART_LENGTH = 1 << 18;
 
 /**
  * The same text in parts of about PART_LENGTH characters (never split inside
@@ -184,16 +207,23 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
   const sliceMs = options.sliceMs ?? 8;
   const now = options.now ?? (() => performance.now());
   const nextTask = options.nextTask ?? nextTaskByMessage;
-  let deadline = now() + sliceMs;
+  let began = now();
+  let deadline = began + sliceMs;
+  let longest = 0;
+  let count = 1;
   const top = prepared(value, '');
   if (top === undefined) return ['null'];
   const out: string[] = [];
   const outOfTime = () => now() >= deadline;
-  const steps = writeSliced(top, '', outOfTime, out);
-  while (!steps.next().done) {
+  const pause = async () => {
+    longest = Math.max(longest, now() - began);
     await nextTask();
-    deadline = now() + sliceMs;
-  }
+    count += 1;
+    began = now();
+    deadline = began + sliceMs;
+  };
+  const steps = writeSliced(top, '', outOfTime, out);
+  while (!steps.next().done) await pause();
   const parts: string[] = [];
   let pending: string[] = [];
   let length = 0;
@@ -204,13 +234,12 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
     parts.push(pending.join(''));
     pending = [];
     length = 0;
-    if (outOfTime()) {
-      await nextTask();
-      deadline = now() + sliceMs;
-    }
+    if (outOfTime()) await pause();
   }
   if (pending.length > 0 || parts.length === 0) parts.push(pending.join(''));
+  keepWrittenForAWhile();
   // Whatever the caller does with the parts runs in a task of its own.
-  await nextTask();
+  await pause();
+  options.onSlices?.(longest, count - 1);
   return parts;
 }

@@ -61,7 +61,9 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
       const begun = performance.now();
       // Written here in slices, in the file's own format: the host checks the
       // text and writes it without building the document again.
-      const parts = await documentPartsInSlices(envelope);
+      const parts = await documentPartsInSlices(envelope, {
+        onSlices: (longest, count) => benchMark(`save-slices-longest-ms=${longest.toFixed(1)}-count=${count}`),
+      });
       benchMark(`save-serialised-after-ms=${(performance.now() - begun).toFixed(1)}`);
       const posting = performance.now();
       // The bridge posts the first part before invoke returns, the others
@@ -69,6 +71,7 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
       const saved = invoke('save_primary_document', { expectedRevision, force }, parts);
       benchMark(`save-posted-after-ms=${(performance.now() - posting).toFixed(1)}`);
       await saved;
+      benchMark('save-replied');
     },
 
     export(envelope) {

@@ -24,3 +24,18 @@ export function isRevisionConflict(error: unknown): boolean {
 export function isOldPrimaryKept(error: unknown): boolean {
   return hasErrorCode(error, OLD_PRIMARY_KEPT);
 }
+
+/** Code of a save refused because the browser's storage for the page has no room left. */
+export const STORAGE_FULL = 'STORAGE_FULL';
+
+/** True when a save failed because the browser's storage is full. */
+export function isStorageFull(error: unknown): boolean {
+  return hasErrorCode(error, STORAGE_FULL);
+}
+
+/** True for the exception a Web Storage write throws when the quota is reached (names differ by engine). */
+export function isQuotaExceeded(error: unknown): boolean {
+  if (typeof error !== 'object' || error === null) return false;
+  const { name, code } = error as { name?: unknown; code?: unknown };
+  return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
+}

@@ -41,6 +41,8 @@ export interface StorageClientOptions {
   readSystemLocale: () => LanguageCode | Promise<LanguageCode>;
   /** The legacy values already being read for the first screen; read from the adapter when absent. */
   legacy?: Promise<LegacyValues>;
+  /** The start-up load already under way; asked of the adapter when absent. */
+  document?: Promise<LoadedDocument>;
   /** Where the leave-page guard is registered; the window by default, null for none. */
   unloadTarget?: UnloadTarget | null;
 }
@@ -68,13 +70,13 @@ export interface StorageClient {
 
 // The start-up load. On failure the placeholder data stays and is never
 // saved: nothing may overwrite a file that could not be read.
-async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>): Promise<void> {
-  const { adapter, store, autosave, language } = parts;
+async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, document: Promise<LoadedDocument>): Promise<void> {
+  const { store, autosave, language } = parts;
   let loaded: LoadedDocument;
   let startup: StartupData;
   try {
-    const [document, legacy] = await Promise.all([adapter.load(), legacyValues]);
-    loaded = document;
+    const [stored, legacy] = await Promise.all([document, legacyValues]);
+    loaded = stored;
     startup = resolveStartupData(loaded.document, legacy, parts.defaultProfileName());
   } catch (error) {
     store.update({
@@ -107,7 +109,7 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
   const removeLeaveGuard = installLeaveGuard(unloadTarget, store);
   const language = createLanguageMirror(applyLanguage, (preference) => adapter.writeLegacyLanguage(preference));
   const parts: StorageParts = { adapter, store, autosave, language, ready: Promise.resolve(), defaultProfileName };
-  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy());
+  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load());
 
   const change = (completeData: CompleteData) => {
     if (completeData === store.getSnapshot().completeData) return;

@@ -17,6 +17,8 @@ export interface StorageState {
   loaded: boolean;
   saveState: SaveState;
   saveConflict: boolean;
+  /** The last save failed because the browser's storage is full. */
+  storageFull?: boolean;
   storageDirectory: string;
   storageError: string;
   /** The load failure's code (a host code or a document check's), when it has one. */

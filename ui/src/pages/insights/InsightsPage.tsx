@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, ChartColumn, Clock, Leaf, Share2, Sparkles } from 'lucide-react';
 import { addDays, parseDateKey, toDateKey } from '@core/dates';
@@ -9,6 +9,7 @@ import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
+import { DetailRows } from './DetailRows';
 import { ShareDialog } from './share/ShareDialog';
 import '../../../assets/styles/insights.css';
 
@@ -43,7 +44,10 @@ export default function InsightsPage() {
   const scope = `${anchor.getTime()}|${period}`;
   const [picked, setPicked] = useState<{ scope: string; selection: DetailSelection }>({ scope, selection: ALL });
   const selection = picked.scope === scope ? picked.selection : ALL;
-  const select = (next: DetailSelection) => setPicked({ scope, selection: next });
+  const scopeRef = useRef(scope);
+  scopeRef.current = scope;
+  // One function for the page's life, so the chart cards skip renders their props do not ask for.
+  const select = useCallback((next: DetailSelection) => setPicked({ scope: scopeRef.current, selection: next }), []);
   // The moment the share dialog was opened; its "As of" line is fixed to it.
   const [shareOpenedAt, setShareOpenedAt] = useState<Date | null>(null);
 
@@ -164,7 +168,7 @@ function FigureCard({ icon, value, caption, line, guide, testId }: FigureCardPro
   );
 }
 
-function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: (s: DetailSelection) => void }) {
+const FocusCard = memo(function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: (s: DetailSelection) => void }) {
   const { t } = useTranslation('insights');
   const heading = summary.rangeWeeks === 1 ? t('weekRhythm') : t('trend');
   return (
@@ -186,7 +190,7 @@ function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: 
       )}
     </article>
   );
-}
+});
 
 type BalanceCardProps = {
   summary: InsightsSummary;
@@ -195,7 +199,7 @@ type BalanceCardProps = {
   onSelect: (s: DetailSelection) => void;
 };
 
-function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps) {
+const BalanceCard = memo(function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps) {
   const { t } = useTranslation('insights');
   return (
     <article className="insights-card chart-card" aria-labelledby="balance-chart-title">
@@ -240,7 +244,7 @@ function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps)
       </p>
     </article>
   );
-}
+});
 
 type DetailSectionProps = {
   summary: InsightsSummary;
@@ -304,9 +308,12 @@ function DetailSection({ summary, selection, details, projects, onSelect }: Deta
         {details.length === 0 ? (
           <p className="detail-empty">{t('noMatching')}</p>
         ) : (
-          <ul className="detail-rows">
-            {details.map((o) => (
-              <li key={`${o.id}|${o.date}`} className="detail-row">
+          <DetailRows
+            items={details}
+            label={title}
+            rowKey={(o) => `${o.id}|${o.date}`}
+            renderRow={(o) => (
+              <>
                 <span className="dot" data-type={o.type} aria-hidden />
                 <div className="detail-main">
                   <strong>{o.title}</strong>
@@ -315,9 +322,9 @@ function DetailSection({ summary, selection, details, projects, onSelect }: Deta
                   </span>
                 </div>
                 <span className="detail-source">{source(o)}</span>
-              </li>
-            ))}
-          </ul>
+              </>
+            )}
+          />
         )}
       </div>
     </section>

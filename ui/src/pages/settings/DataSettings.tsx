@@ -7,7 +7,7 @@ import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
 function SaveStateRow() {
   const { t } = useTranslation('settings');
   const { storage, settings } = useControllers();
-  const { saveState, saveConflict } = useStore(storage);
+  const { saveState, saveConflict, storageFull } = useStore(storage);
   if (saveState === 'saved') return null;
   if (saveState === 'loading') {
     return <ControlRow title={t('savingData')} copy={t('savingDataCopy')} testId="save-state-row" />;
@@ -20,6 +20,16 @@ function SaveStateRow() {
         </button>
         <button type="button" className="button primary" onClick={settings.onForceSave}>
           {t('overwriteDiskData')}
+        </button>
+      </ControlRow>
+    );
+  }
+  if (storageFull) {
+    // Retrying cannot help until something is removed; the export keeps the changes.
+    return (
+      <ControlRow title={t('storageFullTitle')} copy={t('storageFullCopy')} testId="save-state-row">
+        <button type="button" className="button primary" onClick={() => void settings.onExport()}>
+          {t('exportJson')}
         </button>
       </ControlRow>
     );

@@ -6,9 +6,12 @@ import { useStore } from '../../controllers/store';
 import type { StorageState } from '../../storage';
 import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
 
-export function dataStatusKey(stored: Pick<StorageState, 'saveState' | 'saveConflict'>): string {
+export function dataStatusKey(stored: Pick<StorageState, 'saveState' | 'saveConflict' | 'storageFull'>): string {
   if (stored.saveState === 'loading') return 'savingShort';
-  if (stored.saveState === 'error') return stored.saveConflict ? 'conflictShort' : 'saveFailedShort';
+  if (stored.saveState === 'error') {
+    if (stored.saveConflict) return 'conflictShort';
+    return stored.storageFull ? 'storageFullShort' : 'saveFailedShort';
+  }
   return 'savedShort';
 }
 
