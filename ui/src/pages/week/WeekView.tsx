@@ -8,6 +8,7 @@ import { OverlapChooser } from '../../dialogs/OverlapChooser';
 import { OutsideRangeRow } from './OutsideRangeRow';
 import { PriorityCardSlot } from './PriorityCardSlot';
 import { WeekGrid } from './WeekGrid';
+import type { BlockGhost, MoveOccurrence } from './useBlockDrag';
 import { WeekRail } from './WeekRail';
 import { WeekToolbar } from './WeekToolbar';
 
@@ -29,6 +30,9 @@ export type WeekScreenProps = {
   onEditPriority: (priority: WeeklyPriority) => void;
   /** The priority card's check: the priority with `completed` flipped. */
   onUpdatePriority: (priority: WeeklyPriority) => void;
+  /** Dragging and Alt+arrows on blocks. */
+  onMoveOccurrence?: MoveOccurrence;
+  pendingMove?: Omit<BlockGhost, 'mode'>;
 };
 
 type Chooser = { title: string; occurrences: Occurrence[] };
@@ -85,6 +89,8 @@ export function WeekScreen(props: WeekScreenProps) {
             language={props.language}
             onNewEvent={props.onNewEvent}
             onOpenGroup={openGroup}
+            onMoveOccurrence={props.onMoveOccurrence}
+            pendingMove={props.pendingMove}
           />
           <OutsideRangeRow
             early={view.earlyEvents}
