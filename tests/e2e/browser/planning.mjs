@@ -133,6 +133,26 @@ try {
     await context.close();
   });
 
+  await run('Escape during a block drag puts it back and opens nothing', async () => {
+    const { page, context } = await openWeek(completeData({ events: events() }));
+    const before = await storedText(page);
+    const from = await gridPoint(page, 1, 630);
+    const to = await gridPoint(page, 4, 720);
+    await drag(page, from, to, async () => {
+      await page.getByTestId('block-ghost').waitFor();
+      await page.keyboard.press('Escape');
+      await page.getByTestId('block-ghost').waitFor({ state: 'detached' });
+    });
+    assert.equal(await page.getByRole('dialog').count(), 0);
+    assert.equal(await page.locator('[data-moving]').count(), 0);
+    // The next change saves the whole document: the walk in it is where it was.
+    await block(page, TEA).focus();
+    await page.keyboard.press('Alt+ArrowDown');
+    const saved = await savedWhen(page, (d) => d.events.find((e) => e.id === TEA).start === '16:15', 'the tea a quarter hour later');
+    assert.deepEqual(saved.events.find((e) => e.id === WALK), JSON.parse(before).data.appData.events[0]);
+    await context.close();
+  });
+
   await run('a press without movement opens the editor, and a text field keeps its own undo', async () => {
     const { page, context } = await openWeek(completeData({ events: events() }));
     await block(page, WALK).click();
