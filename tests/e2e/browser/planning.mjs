@@ -279,29 +279,32 @@ try {
     });
   }
 
-  // Screenshots at the smaller window, in both languages.
+  // Screenshots at both window sizes, in both languages.
   if (process.env.WENDMOOR_SHOTS) {
-    for (const language of ['en', 'zh-CN']) {
-      const english = language === 'en';
-      const { page, context } = await openWeek(completeData({ events: events() }, language), {
-        viewport: { width: 1180, height: 760 },
-        locale: english ? 'en-US' : 'zh-CN',
-      });
-      const from = await gridPoint(page, 1, 630);
-      const to = await gridPoint(page, 2, 900);
-      await drag(page, from, to, () => shot(page, `planning-move-${language}-1180`));
-      const handleAt = await center(block(page, WALK).locator('.block-resize'));
-      const end = await gridPoint(page, 2, 990);
-      await drag(page, handleAt, { x: handleAt.x, y: end.y }, () => shot(page, `planning-resize-${language}-1180`));
-      await page.keyboard.press('Shift+?');
-      await page.getByTestId('shortcut-sheet').waitFor();
-      await shot(page, `planning-shortcuts-${language}-1180`);
-      await page.keyboard.press('Escape');
-      await block(page, WALK).click();
-      await page.getByRole('dialog').getByRole('button', { name: english ? 'Delete' : '删除' }).click();
-      await page.getByTestId('undo-notice').waitFor();
-      await shot(page, `planning-undo-notice-${language}-1180`);
-      await context.close();
+    for (const [width, height] of [[1280, 860], [1180, 760]]) {
+      for (const language of ['en', 'zh-CN']) {
+        const english = language === 'en';
+        const name = (what) => `planning-${what}-${language}-${width}`;
+        const { page, context } = await openWeek(completeData({ events: events() }, language), {
+          viewport: { width, height },
+          locale: english ? 'en-US' : 'zh-CN',
+        });
+        const from = await gridPoint(page, 1, 630);
+        const to = await gridPoint(page, 2, 900);
+        await drag(page, from, to, () => shot(page, name('move')));
+        const handleAt = await center(block(page, WALK).locator('.block-resize'));
+        const end = await gridPoint(page, 2, 990);
+        await drag(page, handleAt, { x: handleAt.x, y: end.y }, () => shot(page, name('resize')));
+        await page.keyboard.press('Shift+?');
+        await page.getByTestId('shortcut-sheet').waitFor();
+        await shot(page, name('shortcuts'));
+        await page.keyboard.press('Escape');
+        await block(page, WALK).click();
+        await page.getByRole('dialog').getByRole('button', { name: english ? 'Delete' : '删除' }).click();
+        await page.getByTestId('undo-notice').waitFor();
+        await shot(page, name('undo-notice'));
+        await context.close();
+      }
     }
   }
 } finally {
