@@ -217,6 +217,34 @@ try {
     await context.close();
   });
 
+  await run('Alt+Right on Sunday moves the block into next week, which is then shown', async () => {
+    const sunday = { ...events()[2], date: '2026-05-17' };
+    const { page, context } = await openWeek(completeData({ events: [sunday] }));
+    await block(page, TEA).focus();
+    await page.keyboard.press('Alt+ArrowRight');
+    await savedWhen(page, (d) => d.events[0].date === '2026-05-18', 'the tea on Monday');
+    await waitFor(async () => (await page.getByTestId('week-range').textContent()) === 'May 18 — May 24' || null, { what: 'next week shown' });
+    await waitFor(async () => (await page.evaluate(() => document.activeElement?.getAttribute('data-block-date'))) === '2026-05-18' || null, {
+      what: 'focus on the moved block',
+    });
+    await context.close();
+  });
+
+  await run('dragging a group of overlapping events moves nothing', async () => {
+    const pair = [events()[0], { ...events()[1], id: 'pair', recurrence: undefined, date: '2026-05-12', start: '10:30' }];
+    const { page, context } = await openWeek(completeData({ events: [...pair, events()[2]] }));
+    const group = page.getByRole('button', { name: /2 events/ });
+    assert.equal(await group.getAttribute('data-block-source'), null);
+    await drag(page, await center(group), await gridPoint(page, 4, 720));
+    assert.equal(await page.getByTestId('block-ghost').count(), 0);
+    // The next change saves the whole document, with the pair where it was.
+    await block(page, TEA).focus();
+    await page.keyboard.press('Alt+ArrowDown');
+    const saved = await savedWhen(page, (d) => d.events[2].start === '16:15', 'the tea a quarter hour later');
+    assert.deepEqual(saved.events.slice(0, 2), JSON.parse(JSON.stringify(pair)));
+    await context.close();
+  });
+
   for (const language of ['en', 'zh-CN']) {
     const english = language === 'en';
     await run(`the notice after a deletion undoes it (${language})`, async () => {

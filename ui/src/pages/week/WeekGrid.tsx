@@ -19,18 +19,20 @@ type Props = {
   onMoveOccurrence?: MoveOccurrence;
   /** A move waiting for the series question, drawn where it would go. */
   pendingMove?: Omit<BlockGhost, 'mode'>;
+  /** Shows the week of a date a block was moved to from the keyboard. */
+  onShowDate?: (date: DateKey) => void;
 };
 
 const px = (value: number) => `${value}px`;
 
 // The scrolling calendar panel: day heads, the time axis and the grid of
 // blocks, with the pointer rules for adding events.
-export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveOccurrence, pendingMove }: Props) {
+export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveOccurrence, pendingMove, onShowDate }: Props) {
   const { t } = useTranslation('calendar');
   const panel = useRef<HTMLDivElement>(null);
   const grid = useRef<HTMLDivElement>(null);
   const { hover: gridHover, selection, handlers } = useGridPointer({ view, grid, panel, onCreate: onNewEvent });
-  const drag = useBlockDrag({ view, grid, panel, onMove: onMoveOccurrence });
+  const drag = useBlockDrag({ view, grid, panel, onMove: onMoveOccurrence, onShowDate });
   const ghost = drag.ghost ?? (pendingMove ? { ...pendingMove, mode: 'move' as const } : null);
   const hover = ghost ? null : gridHover;
   const marks = timeMarkPositions(view);

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Coffee } from 'lucide-react';
-import { addDays, toDateKey } from '@core/dates';
+import { addDays, parseDateKey, toDateKey } from '@core/dates';
 import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay, WeeklyPriority } from '@core/records';
 import { buildWeekView, type EventGroup } from '@core/weekLayout';
 import { OverlapChooser } from '../../dialogs/OverlapChooser';
@@ -91,6 +91,7 @@ export function WeekScreen(props: WeekScreenProps) {
             onOpenGroup={openGroup}
             onMoveOccurrence={props.onMoveOccurrence}
             pendingMove={props.pendingMove}
+            onShowDate={(date) => props.onAnchor(parseDateKey(date))}
           />
           <OutsideRangeRow
             early={view.earlyEvents}

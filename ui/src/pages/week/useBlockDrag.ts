@@ -41,6 +41,8 @@ type Options = {
   grid: React.RefObject<HTMLElement | null>;
   panel: React.RefObject<HTMLElement | null>;
   onMove: MoveOccurrence | undefined;
+  /** A keyboard move took the block out of the shown week: show its new week. */
+  onShowDate?: (date: string) => void;
 };
 
 const placeOf = (o: Occurrence): BlockPlace => ({ date: o.date, start: o.start, duration: o.duration });
@@ -73,12 +75,12 @@ function swallowNextClick() {
 // Dragging a block to another day and hour, stretching it by its lower edge,
 // and the same from the keyboard with Alt and the arrows. A press without
 // movement is left to the block's click, which opens the editor.
-export function useBlockDrag({ view, grid, panel, onMove }: Options) {
+export function useBlockDrag({ view, grid, panel, onMove, onShowDate }: Options) {
   const [ghost, setGhost] = useState<BlockGhost | null>(null);
   const press = useRef<Press | null>(null);
   const frame = useRef(0);
-  const latest = useRef({ view, onMove });
-  latest.current = { view, onMove };
+  const latest = useRef({ view, onMove, onShowDate });
+  latest.current = { view, onMove, onShowDate };
 
   const gridPoint = (clientX: number, clientY: number) => {
     const rect = grid.current!.getBoundingClientRect();
@@ -208,7 +210,9 @@ export function useBlockDrag({ view, grid, panel, onMove }: Options) {
     if (!command || !latest.current.onMove) return;
     event.preventDefault();
     const place = nudgedPlace(placeOf(occurrence), command);
-    if (place && latest.current.onMove(occurrence, place)) focusBlock(occurrence, place);
+    if (!place || !latest.current.onMove(occurrence, place)) return;
+    if (!latest.current.view.keys.includes(place.date)) latest.current.onShowDate?.(place.date);
+    focusBlock(occurrence, place);
   };
 
   /** Props for a block: only a block of one occurrence moves; a group opens its chooser. */
