@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canSaveDraft, durationOfDigits } from './eventDraft';
+import { canSaveDraft, duplicateDraft, durationOfDigits } from './eventDraft';
 
 describe('what may be saved', () => {
   it.each([
@@ -17,5 +17,16 @@ describe('what may be saved', () => {
   it('reads digits and ignores everything else', () => {
     expect(durationOfDigits('1a2 0')).toBe(120);
     expect(durationOfDigits('9'.repeat(400))).toBe(Infinity);
+  });
+});
+
+describe('duplicateDraft', () => {
+  const base = { date: '2026-05-12', start: '18:00', duration: 45, title: ' Swim ', type: 'health' as const, note: 'Lane 3', projectId: 'p' };
+  it.each([
+    ['a one-off event', base],
+    ['a series occurrence', { ...base, recurrence: { frequency: 'weekly' as const, excludedDates: ['2026-05-05'] } }],
+    ['a detached occurrence', { ...base, recurrenceSourceId: 's', recurrenceOriginalDate: '2026-05-11' }],
+  ])('copies %s as a one-off on the same day', (_name, form) => {
+    expect(duplicateDraft(form)).toEqual({ ...base, title: 'Swim' });
   });
 });

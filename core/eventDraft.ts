@@ -49,3 +49,12 @@ export function draftFromForm(form: EventDraft): EventDraft {
   const draft = withoutUndefined(picked) as unknown as EventDraft;
   return { ...draft, title: form.title.trim() };
 }
+
+/**
+ * A new draft with the fields of an event's form, on the same day. A copy of
+ * a series occurrence is a one-off: it takes no rule and no link to the series.
+ */
+export function duplicateDraft(form: EventDraft): EventDraft {
+  const { recurrence: _rule, recurrenceSourceId: _source, recurrenceOriginalDate: _slot, ...rest } = draftFromForm(form);
+  return rest;
+}

@@ -39,6 +39,8 @@ export interface EventEditControllerOptions {
 export interface EventEditController extends ReadableStore<EventEditState> {
   openLifeDraft(date: DateKey, start?: TimeOfDay, duration?: number): void;
   openOccurrence(occurrence: Occurrence): void;
+  /** A new event from a whole draft (a duplicate). */
+  openDraft(draft: EventDraft): void;
   /** True exactly when a new event of a type other than focus was created. */
   saveEvent(form: EventDraft): boolean;
   deleteEvent(): void;
@@ -71,6 +73,10 @@ export function createEventEditController(options: EventEditControllerOptions): 
 
     openLifeDraft(date, start = '10:00', duration = 60) {
       openEditor({ initial: newEventDraft(date, start, duration) });
+    },
+
+    openDraft(draft) {
+      openEditor({ initial: draft });
     },
 
     openOccurrence(occurrence) {

@@ -14,6 +14,9 @@ import { createNavigation, type Navigation } from './navigation';
 import { createProjectController, type ProjectController } from './projects';
 import { createSearch, type Search } from './search';
 import { createSettingsController, type AskUser, type SettingsController } from './settings';
+import { createHistoryController, type HistoryController } from './history';
+import { createBlockMoveController, type BlockMoveController } from './blockMoves';
+import { createShortcutSheet, type ShortcutSheet } from './shortcuts';
 
 export interface Controllers {
   storage: StorageClient;
@@ -29,6 +32,10 @@ export interface Controllers {
   about: AboutController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
+  /** Undo and redo; every dispatch through `storage` above is recorded here. */
+  history: HistoryController;
+  blockMoves: BlockMoveController;
+  shortcutSheet: ShortcutSheet;
 }
 
 export interface FrameActions {
@@ -61,7 +68,10 @@ export interface ControllerOptions {
 
 // Built once at start-up, beside the two clients, never inside a render.
 export function createControllers(options: ControllerOptions): Controllers {
-  const { storage, diagnostics, clock = systemClock } = options;
+  const { diagnostics, clock = systemClock } = options;
+  const history = createHistoryController(options.storage);
+  // Every controller and page dispatches through the history, so each change is a step.
+  const storage: StorageClient = { ...options.storage, dispatch: history.dispatch };
   const guide = options.guide ?? createGuideController(storage);
   const navigation = createNavigation(options.now ?? new Date(clock.now()));
   const search = createSearch();
@@ -91,6 +101,11 @@ export function createControllers(options: ControllerOptions): Controllers {
     text: (key, values) => translate(key, { ns: 'settings', ...values }),
   });
   const about = createAboutController({ diagnostics, fetch: options.fetch });
+  const blockMoves = createBlockMoveController({
+    dispatch: history.dispatch,
+    getEvents: () => storage.getSnapshot().data.events,
+  });
+  const shortcutSheet = createShortcutSheet();
 
   const actions: FrameActions = {
     openFocus(projectId) {
@@ -126,7 +141,23 @@ export function createControllers(options: ControllerOptions): Controllers {
     },
   };
 
-  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, settings, about, actions };
+  return {
+    storage,
+    diagnostics,
+    clock,
+    navigation,
+    search,
+    eventEdit,
+    focus,
+    projects,
+    guide,
+    settings,
+    about,
+    actions,
+    history,
+    blockMoves,
+    shortcutSheet,
+  };
 }
 
 const ControllersContext = createContext<Controllers | null>(null);

@@ -1,3 +1,4 @@
+import { duplicateDraft } from '@core/eventDraft';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import { EventEditor } from './EventEditor';
@@ -20,6 +21,7 @@ export function EventEditorLayer() {
       onSave={(form) => void actions.saveEvent(form)}
       onDelete={eventEdit.deleteEvent}
       onClose={eventEdit.closeEvent}
+      onDuplicate={(form) => eventEdit.openDraft(duplicateDraft(form))}
     />
   );
 }

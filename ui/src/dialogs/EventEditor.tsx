@@ -35,11 +35,13 @@ type Props = {
   onSave: (form: EventDraft) => void;
   onDelete: () => void;
   onClose: () => void;
+  /** A new draft with this form's fields; offered for an existing event. */
+  onDuplicate?: (form: EventDraft) => void;
 };
 
 // Adds a life commitment or edits any event. The form lives here, so a scope
 // dialog opened over it and closed again leaves the edits as they were.
-export function EventEditor({ initial, events, onSave, onDelete, onClose }: Props) {
+export function EventEditor({ initial, events, onSave, onDelete, onClose, onDuplicate }: Props) {
   const { t } = useTranslation('calendar');
   const [form, setForm] = useState(() => formOf(initial));
   const nameRef = useRef<HTMLInputElement>(null);
@@ -146,6 +148,11 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
           {existing && (
             <button type="button" className="button danger" onClick={onDelete}>
               {t('delete', { ns: 'common' })}
+            </button>
+          )}
+          {existing && onDuplicate && (
+            <button type="button" className="button" onClick={() => onDuplicate(form)}>
+              {t('planning.duplicate')}
             </button>
           )}
           <button type="submit" className="button primary" disabled={!savable}>

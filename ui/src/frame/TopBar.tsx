@@ -8,6 +8,7 @@ import type { SettingsPage } from '../controllers/types';
 import { FocusButton } from './FocusButton';
 import { pageTitle, settingsTitle } from './pages';
 import { ProfileButton } from './ProfileButton';
+import { ShortcutsButton } from '../planning/ShortcutsButton';
 import { profileInitial } from './Sidebar';
 
 const SETTINGS_PATH: Record<SettingsPage, SettingsPage[]> = {
@@ -73,6 +74,7 @@ export function TopBar() {
       <div className="top-bar-actions">
         <FocusButton guide="start-focus" />
         <SearchBox />
+        <ShortcutsButton />
         {/* The placeholder data's initial would change a moment later: an empty circle until the document is read. */}
         {loaded ? (
           <ProfileButton

@@ -78,6 +78,7 @@ export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageS
     subscribe: (l: () => void) => (listeners.add(l), () => listeners.delete(l)),
     getSnapshot: () => state,
     dispatch: vi.fn((action: ScheduleAction) => set({ data: reduceAppData(state.data, action) })),
+    replaceAppData: vi.fn((appData: AppData) => set({ data: appData })),
     restoreData: vi.fn(async () => false),
     changeDirectory: vi.fn(async () => 'cancelled' as const),
   } as unknown as StorageClient;

@@ -7,7 +7,7 @@
 import type { CompleteData, DocumentEnvelope, EnvelopeSummary } from '@core/envelope';
 import { createEnvelope } from '@core/envelope';
 import type { GuideState } from '@core/guide';
-import type { LanguageCode, LanguagePreference } from '@core/records';
+import type { AppData, LanguageCode, LanguagePreference } from '@core/records';
 import type { ScheduleAction } from '@core/reducer';
 import { reduceAppData } from '@core/reducer';
 import type { LegacyValues, StartupData } from '@core/startup';
@@ -54,6 +54,8 @@ export interface StorageClient {
   readonly ready: Promise<void>;
   readonly readSystemLocale: () => LanguageCode | Promise<LanguageCode>;
   dispatch(action: ScheduleAction): void;
+  /** The whole appData at once (an undo, a redo, a merge): one change, saved like any other. */
+  replaceAppData(appData: AppData): void;
   setGuideState(next: GuideState | ((current: GuideState) => GuideState)): void;
   updateLanguage(preference: LanguagePreference): Promise<LanguageCode>;
   retrySave(): Promise<void>;
@@ -126,6 +128,11 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     dispatch(action) {
       const current = store.getSnapshot().completeData;
       const appData = reduceAppData(current.appData, action);
+      if (appData !== current.appData) change({ ...current, appData });
+    },
+
+    replaceAppData(appData) {
+      const current = store.getSnapshot().completeData;
       if (appData !== current.appData) change({ ...current, appData });
     },
 

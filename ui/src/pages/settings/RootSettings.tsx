@@ -1,5 +1,6 @@
 import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
+import { Keyboard } from 'lucide-react';
 import type { LanguagePreference } from '@core/records';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
@@ -17,7 +18,7 @@ export function dataStatusKey(stored: Pick<StorageState, 'saveState' | 'saveConf
 
 export function RootSettings() {
   const { t } = useTranslation('settings');
-  const { storage, settings, about, navigation } = useControllers();
+  const { storage, settings, about, navigation, shortcutSheet } = useControllers();
   const stored = useStore(storage);
   const { systemLanguage } = useStore(settings);
   const { version } = useStore(about);
@@ -63,6 +64,13 @@ export function RootSettings() {
           value={version ? t('versionValue', { version }) : t('versionLoading')}
           onClick={() => navigation.setSettingsPage('about')}
           testId="open-about"
+        />
+        <NavigationRow
+          title={t('planning.shortcutsTitle', { ns: 'calendar' })}
+          copy={t('planning.shortcutsIntro', { ns: 'calendar' })}
+          icon={<Keyboard size={16} aria-hidden className="settings-row-chevron" />}
+          onClick={shortcutSheet.open}
+          testId="open-shortcuts"
         />
       </SettingsSection>
     </>

@@ -3,6 +3,7 @@ import { ArrowDown, ArrowUp, Coffee, Dumbbell, Layers, Play } from 'lucide-react
 import { timeOfMinutes } from '@core/dates';
 import type { EventType } from '@core/records';
 import { blockGeometry, groupTitlesLine, type EventGroup, type WeekView } from '@core/weekLayout';
+import type { BlockDragProps } from './useBlockDrag';
 
 export function TypeIcon({ type, size = 14 }: { type: EventType; size?: number }) {
   if (type === 'health') return <Dumbbell size={size} aria-hidden />;
@@ -14,11 +15,13 @@ type Props = {
   view: Pick<WeekView, 'keys' | 'calendarStartMinute' | 'calendarEndMinute' | 'calendarHeight'>;
   group: EventGroup;
   onOpen: (group: EventGroup) => void;
+  /** Moving and stretching, for a block of one occurrence. */
+  drag?: BlockDragProps;
 };
 
 // One block of the grid: a single occurrence, or a group of overlapping ones
 // that opens the chooser. Compact blocks grow on hover and on focus.
-export function EventBlock({ view, group, onOpen }: Props) {
+export function EventBlock({ view, group, onOpen, drag }: Props) {
   const { t } = useTranslation('calendar');
   const g = blockGeometry(view, group);
   const several = group.events.length > 1;
@@ -43,6 +46,7 @@ export function EventBlock({ view, group, onOpen }: Props) {
       data-grows-upward={g.growsUpward || undefined}
       style={style}
       onClick={() => onOpen(group)}
+      {...drag?.block}
     >
       <span className="block-title-line">
         {several ? <Layers size={14} aria-hidden /> : <TypeIcon type={first.type} />}
@@ -52,6 +56,7 @@ export function EventBlock({ view, group, onOpen }: Props) {
       {several && <span className="block-titles">{groupTitlesLine(group)}</span>}
       {g.extendsBefore && <ArrowUp className="block-extends before" size={12} aria-hidden />}
       {g.extendsAfter && <ArrowDown className="block-extends after" size={12} aria-hidden />}
+      {drag?.handle && <span className="block-resize" title={t('planning.resizeHandle')} aria-hidden {...drag.handle} />}
     </button>
   );
 }

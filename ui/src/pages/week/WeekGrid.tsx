@@ -1,11 +1,13 @@
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { weekdayShortLabel } from '@core/dateLabels';
-import { timeOfMinutes } from '@core/dates';
+import { minutesOfTime, timeOfMinutes } from '@core/dates';
 import type { DateKey, TimeOfDay } from '@core/records';
 import { currentTimeLine, minuteTop, timeMarkPositions, type EventGroup, type WeekView } from '@core/weekLayout';
 import { EventBlock } from './EventBlock';
 import { useGridPointer } from './useGridPointer';
+import { BlockGhostView } from './BlockGhost';
+import { useBlockDrag, type BlockGhost, type MoveOccurrence } from './useBlockDrag';
 
 type Props = {
   view: WeekView;
@@ -13,17 +15,26 @@ type Props = {
   language: string;
   onNewEvent: (date: DateKey, start?: TimeOfDay, duration?: number) => void;
   onOpenGroup: (group: EventGroup) => void;
+  /** Dragging and Alt+arrows on blocks; absent, blocks only open. */
+  onMoveOccurrence?: MoveOccurrence;
+  /** A move waiting for the series question, drawn where it would go. */
+  pendingMove?: Omit<BlockGhost, 'mode'>;
+  /** Shows the week of a date a block was moved to from the keyboard. */
+  onShowDate?: (date: DateKey) => void;
 };
 
 const px = (value: number) => `${value}px`;
 
 // The scrolling calendar panel: day heads, the time axis and the grid of
 // blocks, with the pointer rules for adding events.
-export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props) {
+export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveOccurrence, pendingMove, onShowDate }: Props) {
   const { t } = useTranslation('calendar');
   const panel = useRef<HTMLDivElement>(null);
   const grid = useRef<HTMLDivElement>(null);
-  const { hover, selection, handlers } = useGridPointer({ view, grid, panel, onCreate: onNewEvent });
+  const { hover: gridHover, selection, handlers } = useGridPointer({ view, grid, panel, onCreate: onNewEvent });
+  const drag = useBlockDrag({ view, grid, panel, onMove: onMoveOccurrence, onShowDate });
+  const ghost = drag.ghost ?? (pendingMove ? { ...pendingMove, mode: 'move' as const } : null);
+  const hover = ghost ? null : gridHover;
   const marks = timeMarkPositions(view);
   const nowLine = currentTimeLine(view, now);
   const gridHeight = { height: px(view.calendarHeight) };
@@ -34,6 +45,11 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props
   if (selection) {
     axisLabels.push({ minute: selection.start, place: 'above', kind: 'drag' });
     axisLabels.push({ minute: selection.end, place: 'below', kind: 'drag' });
+  } else if (ghost) {
+    const start = Math.max(minutesOfTime(ghost.place.start), view.calendarStartMinute);
+    const end = Math.min(minutesOfTime(ghost.place.start) + ghost.place.duration, view.calendarEndMinute);
+    axisLabels.push({ minute: start, place: 'above', kind: 'drag' });
+    axisLabels.push({ minute: end, place: 'below', kind: 'drag' });
   } else if (hover) {
     axisLabels.push({ minute: hover.minute, place: 'center', kind: 'hover' });
   }
@@ -107,8 +123,15 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props
             />
           )}
           {view.visibleEventGroups.map((group) => (
-            <EventBlock key={`${group.date}-${group.events[0]!.id}`} view={view} group={group} onOpen={onOpenGroup} />
+            <EventBlock
+              key={`${group.date}-${group.events[0]!.id}`}
+              view={view}
+              group={group}
+              onOpen={onOpenGroup}
+              drag={drag.blockProps(group)}
+            />
           ))}
+          {ghost && <BlockGhostView view={view} ghost={ghost} />}
           {selection && (
             <div
               className="selection-band"

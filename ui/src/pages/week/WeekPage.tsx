@@ -8,7 +8,8 @@ import { WeekScreen } from './WeekView';
 // hands every intention to the controllers.
 export function WeekPage() {
   const { i18n } = useTranslation();
-  const { storage, navigation, search, eventEdit, actions, focus } = useControllers();
+  const { storage, navigation, search, eventEdit, actions, focus, blockMoves } = useControllers();
+  const { pending } = useStore(blockMoves);
   const { data } = useStore(storage);
   const { anchor } = useStore(navigation);
   const { query } = useStore(search);
@@ -30,6 +31,8 @@ export function WeekPage() {
       focusBusy={session !== undefined}
       onEditPriority={eventEdit.editPriority}
       onUpdatePriority={eventEdit.updatePriority}
+      onMoveOccurrence={blockMoves.moveOccurrence}
+      pendingMove={pending}
     />
   );
 }

@@ -1,13 +1,14 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Coffee } from 'lucide-react';
-import { addDays, toDateKey } from '@core/dates';
+import { addDays, parseDateKey, toDateKey } from '@core/dates';
 import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay, WeeklyPriority } from '@core/records';
 import { buildWeekView, type EventGroup } from '@core/weekLayout';
 import { OverlapChooser } from '../../dialogs/OverlapChooser';
 import { OutsideRangeRow } from './OutsideRangeRow';
 import { PriorityCardSlot } from './PriorityCardSlot';
 import { WeekGrid } from './WeekGrid';
+import type { BlockGhost, MoveOccurrence } from './useBlockDrag';
 import { WeekRail } from './WeekRail';
 import { WeekToolbar } from './WeekToolbar';
 
@@ -29,6 +30,9 @@ export type WeekScreenProps = {
   onEditPriority: (priority: WeeklyPriority) => void;
   /** The priority card's check: the priority with `completed` flipped. */
   onUpdatePriority: (priority: WeeklyPriority) => void;
+  /** Dragging and Alt+arrows on blocks. */
+  onMoveOccurrence?: MoveOccurrence;
+  pendingMove?: Omit<BlockGhost, 'mode'>;
 };
 
 type Chooser = { title: string; occurrences: Occurrence[] };
@@ -85,6 +89,9 @@ export function WeekScreen(props: WeekScreenProps) {
             language={props.language}
             onNewEvent={props.onNewEvent}
             onOpenGroup={openGroup}
+            onMoveOccurrence={props.onMoveOccurrence}
+            pendingMove={props.pendingMove}
+            onShowDate={(date) => props.onAnchor(parseDateKey(date))}
           />
           <OutsideRangeRow
             early={view.earlyEvents}
