@@ -118,7 +118,7 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
   });
   sync = new SyncMerge({ adapter, store, autosave, copies: hasConflictCopyOperations(adapter) ? adapter : null });
   const merging = sync;
-  const removeFolderWatch = installFolderWatch(merging, typeof window === 'undefined' ? null : window);
+  const removeFolderWatch = installFolderWatch(merging, globalThis);
   const removeLeaveGuard = installLeaveGuard(unloadTarget, store);
   const language = createLanguageMirror(applyLanguage, (preference) => adapter.writeLegacyLanguage(preference));
   const parts: StorageParts = { adapter, store, autosave, language, ready: Promise.resolve(), defaultProfileName };

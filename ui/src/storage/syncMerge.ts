@@ -255,13 +255,14 @@ function parseCopy(copy: ConflictCopy): DocumentEnvelope | null {
 }
 
 declare global {
-  interface Window {
-    __wendmoorFolderChanged?: (change: FolderChange) => void;
-  }
+  // Called by the host when the data folder changed under the page.
+  var __wendmoorFolderChanged: ((change: FolderChange) => void) | undefined;
 }
 
+type FolderEventTarget = { __wendmoorFolderChanged?: (change: FolderChange) => void };
+
 /** Lets the host report the data folder's changes; returns the way to stop. */
-export function installFolderWatch(sync: SyncMerge, target: Window | null): () => void {
+export function installFolderWatch(sync: SyncMerge, target: FolderEventTarget | null): () => void {
   if (target === null) return () => {};
   target.__wendmoorFolderChanged = (change) => {
     void sync.folderChanged(change).catch(() => {
