@@ -48,6 +48,14 @@ export const en = {
     completed: 'Completed',
     skipped: 'Skipped',
     skipToContent: 'Skip to main content',
+    sync: {
+      updated: 'Updated from another device',
+      merged: 'Merged with changes from another device',
+      needsLook: '{{count}} changes need a look',
+      needsLook_one: '{{count}} change needs a look',
+      needsLook_other: '{{count}} changes need a look',
+      copyInvalid: 'A conflict copy could not be read and was left in the data folder: {{name}}',
+    },
   },
   calendar: {
     nav: 'This week',
@@ -535,6 +543,13 @@ export const en = {
     fatalRecoveryTitle: 'The app ran into a problem',
     fatalRecoveryCopy:
       'Your local data will not be overwritten automatically. Export diagnostics, then restart the app.',
+    mergeDecisions: {
+      title: 'Changes to review',
+      intro: 'Both devices changed these fields differently. This device’s value was kept; you can take the other one instead.',
+      kept: 'Kept: {{value}}',
+      other: 'Other device: {{value}}',
+      flip: 'Use the other value',
+    },
   },
   share: {
     open: 'Share this week',

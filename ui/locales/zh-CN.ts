@@ -50,6 +50,14 @@ export const zhCN: LocaleTable = {
     completed: '已完成',
     skipped: '已跳过',
     skipToContent: '跳到主要内容',
+    sync: {
+      updated: '已从另一台设备更新',
+      merged: '已与另一台设备的更改合并',
+      needsLook: '{{count}} 处更改需要查看',
+      needsLook_one: '{{count}} 处更改需要查看',
+      needsLook_other: '{{count}} 处更改需要查看',
+      copyInvalid: '无法读取一个冲突副本，已将其留在数据文件夹中：{{name}}',
+    },
   },
   calendar: {
     nav: '本周',
@@ -522,6 +530,13 @@ export const zhCN: LocaleTable = {
     restartApp: '重启应用',
     fatalRecoveryTitle: '应用遇到了问题',
     fatalRecoveryCopy: '你的本地数据不会被自动覆盖。请先导出诊断信息，然后重启应用。',
+    mergeDecisions: {
+      title: '待查看的更改',
+      intro: '两台设备对这些字段做了不同的更改。已保留本设备的值；你也可以改用另一台设备的值。',
+      kept: '已保留：{{value}}',
+      other: '另一台设备：{{value}}',
+      flip: '改用另一个值',
+    },
   },
   share: {
     open: '分享本周',
