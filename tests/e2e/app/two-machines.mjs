@@ -37,7 +37,7 @@ function engineConfig(self, peer, folder) {
         <address>tcp://127.0.0.1:${d.listenPort}</address>
         <autoAcceptFolders>false</autoAcceptFolders>
     </device>`;
-  return `<configuration version="37">
+  return `<configuration version="36">
     <folder id="${FOLDER_ID}" label="Wendmoor" path="${escapeXml(folder)}" type="sendreceive" rescanIntervalS="60" fsWatcherEnabled="true" fsWatcherDelayS="1" ignorePerms="false" autoNormalize="true">
         <filesystemType>basic</filesystemType>
         <device id="${self.id}"></device>
@@ -100,12 +100,21 @@ function startEngine(engine, peer) {
   mkdirSync(engine.profile.dataFolder, { recursive: true });
   writeFileSync(path.join(engine.profile.dataFolder, '.stignore'), '.wendmoor.lock\n.wendmoor-data.json.tmp\n');
   writeFileSync(path.join(engine.home, 'config.xml'), engineConfig(engine, peer, engine.profile.dataFolder));
-  engine.process = spawn('syncthing', ['serve', `--home=${engine.home}`, '--no-browser', '--no-restart', '--no-upgrade'], {
-    env: { ...process.env, ...engine.profile.env, STNODEFAULTFOLDER: '1', STNOUPGRADE: '1', STNORESTART: '1' },
-    stdio: 'ignore',
-  });
+  engine.log = path.join(engine.profile.root, 'syncthing.log');
+  engine.process = spawn(
+    'syncthing',
+    ['serve', `--home=${engine.home}`, '--no-browser', '--no-restart', '--no-upgrade', `--logfile=${engine.log}`],
+    {
+      env: { ...process.env, ...engine.profile.env, STNODEFAULTFOLDER: '1', STNOUPGRADE: '1', STNORESTART: '1' },
+      stdio: 'ignore',
+    },
+  );
   engines.push(engine);
 }
+
+// The element's text whether or not it is on screen (the sidebar may be folded).
+const textOf = (driver, selector) =>
+  driver.executeScript('return document.querySelector(arguments[0])?.textContent ?? ""', selector);
 
 const readDocument = (profile) => JSON.parse(readFileSync(profile.primaryFile, 'utf8'));
 const profileNameOf = (profile) => {
@@ -126,7 +135,7 @@ try {
   startEngine(engineA, engineB);
   startEngine(engineB, engineA);
   await waitFor(async () => (await rest(engineA, 'system/connections')).connections[engineB.id]?.connected, {
-    what: 'the two engines to connect',
+    what: `the two engines to connect (${engineA.log})`,
     timeout: 120000,
     interval: 500,
   });
@@ -143,14 +152,12 @@ try {
   // An edit on A appears in B's open window, without a restart.
   await renameProfile(appA.driver, 'Planned on A');
   await waitFor(() => profileNameOf(profileB) === 'Planned on A', { what: "A's edit to reach B's folder", timeout: 120000, interval: 250 });
-  await waitFor(
-    async () => (await appB.driver.findElement(By.css('[data-testid="profile-name"]')).getText()).includes('Planned on A'),
-    { what: "A's edit to show in B's window", timeout: 60000 },
-  );
-  const notice = await waitFor(async () => (await appB.driver.findElements(By.css('[data-testid="sync-notice"]')))[0], {
-    what: 'the notice on B',
+  await waitFor(async () => (await textOf(appB.driver, '[data-testid="profile-name"]')).includes('Planned on A'), {
+    what: "A's edit to show in B's window",
+    timeout: 60000,
   });
-  assert.equal(await notice.getText().then((t) => t.includes('Updated from another device')), true);
+  const notice = await waitFor(() => textOf(appB.driver, '[data-testid="sync-notice"]'), { what: 'the notice on B' });
+  assert.ok(notice.includes('Updated from another device'), notice);
 
   // The engine keeps both versions of a file changed on both sides as a
   // conflict copy; B merges it in, saves, and sets the copy aside.
