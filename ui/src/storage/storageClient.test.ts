@@ -805,5 +805,13 @@ describe('changes from another device', () => {
     await folderChanged(null, ['wendmoor-data (conflicted copy).json']);
     expect(setAside).toHaveBeenCalledTimes(1);
     expect(client.getSnapshot().syncNotice).toBeNull();
+
+    // A copy holding nothing new is set aside without another save.
+    const saves = fake.state.saves.length;
+    const stale = { name: 'wendmoor-data.sync-conflict-20261215-101600-HIJKLMN.json', documentText: JSON.stringify(copy) };
+    copies.push(stale);
+    await folderChanged(null, [stale.name]);
+    expect(setAside).toHaveBeenLastCalledWith(stale.name);
+    expect(fake.state.saves).toHaveLength(saves);
   });
 });

@@ -203,6 +203,12 @@ export class SyncMerge {
         otherDeletes: false,
         otherWins: envelope.savedAt > this.baseSavedAt,
       });
+      // Nothing new in it (the other machine merged it already): set it aside
+      // without a save, so two machines never trade fresh copies of one merge.
+      if (result.decisions.length === 0 && deepEqual(result.appData, current.appData)) {
+        await this.copies.setAsideConflictCopy(copy.name);
+        continue;
+      }
       this.replace({ ...current, appData: result.appData }, result.decisions);
       if (!(await this.saveMerged())) return;
       await this.copies.setAsideConflictCopy(copy.name);
