@@ -35,12 +35,13 @@ struct Fixture : testing::AppFixture {
   }
 };
 
-TEST(Commands, PermissionSetIsExactlyTheTwentySixNames) {
+TEST(Commands, PermissionSetIsExactlyTheTwentyEightNames) {
   std::set<std::string_view> names(commands::allowed_commands().begin(), commands::allowed_commands().end());
-  EXPECT_EQ(names.size(), 26u);
+  EXPECT_EQ(names.size(), 28u);
   for (std::string_view name : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|delete",
                                 "plugin:store|save", "plugin:os|locale", "plugin:app|version",
-                                "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event"})
+                                "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event",
+                                "read_conflict_copies", "set_aside_conflict_copy"})
     EXPECT_TRUE(names.contains(name)) << name;
 }
 
@@ -57,7 +58,8 @@ TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
                                                     "replace_primary_document", "delete_saved_data",
                                                     "move_data_directory", "use_existing_directory",
                                                     "plugin:store|load", "plugin:store|get", "plugin:store|set",
-                                                    "plugin:store|delete", "plugin:store|save"}));
+                                                    "plugin:store|delete", "plugin:store|save",
+                                                    "read_conflict_copies", "set_aside_conflict_copy"}));
   EXPECT_EQ(dialog, (std::set<std::string_view>{"select_data_directory", "export_json_document",
                                                  "choose_json_document", "save_png_file", "export_diagnostics"}));
   std::set<std::string_view> expected_window_only = dialog;

@@ -49,6 +49,14 @@ export const en = {
     skipped: 'Skipped',
     skipToContent: 'Skip to main content',
     storageFull: 'Browser storage full',
+    sync: {
+      updated: 'Updated from another device',
+      merged: 'Merged with changes from another device',
+      needsLook: '{{count}} changes need a look',
+      needsLook_one: '{{count}} change needs a look',
+      needsLook_other: '{{count}} changes need a look',
+      copyInvalid: 'A conflict copy could not be read and was left in the data folder: {{name}}',
+    },
   },
   calendar: {
     nav: 'This week',
@@ -572,6 +580,13 @@ export const en = {
     storageFullTitle: "The browser's storage for this page is full",
     storageFullCopy:
       'Your latest changes are kept only in this open page, and what was saved before is unchanged. Export your data now to keep them; the desktop app has no such limit.',
+    mergeDecisions: {
+      title: 'Changes to review',
+      intro: 'Both devices changed these fields differently. This device’s value was kept; you can take the other one instead.',
+      kept: 'Kept: {{value}}',
+      other: 'Other device: {{value}}',
+      flip: 'Use the other value',
+    },
   },
   share: {
     open: 'Share this week',

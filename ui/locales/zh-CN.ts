@@ -51,6 +51,14 @@ export const zhCN: LocaleTable = {
     skipped: '已跳过',
     skipToContent: '跳到主要内容',
     storageFull: '浏览器存储已满',
+    sync: {
+      updated: '已从另一台设备更新',
+      merged: '已与另一台设备的更改合并',
+      needsLook: '{{count}} 处更改需要查看',
+      needsLook_one: '{{count}} 处更改需要查看',
+      needsLook_other: '{{count}} 处更改需要查看',
+      copyInvalid: '无法读取一个冲突副本，已将其留在数据文件夹中：{{name}}',
+    },
   },
   calendar: {
     nav: '本周',
@@ -558,6 +566,13 @@ export const zhCN: LocaleTable = {
     storageFullShort: '存储已满',
     storageFullTitle: '浏览器为此页面提供的存储空间已满',
     storageFullCopy: '你最近的更改只保存在这个打开的页面中，之前保存的内容没有改变。请立即导出数据以保留这些更改；桌面应用没有这个限制。',
+    mergeDecisions: {
+      title: '待查看的更改',
+      intro: '两台设备对这些字段做了不同的更改。已保留本设备的值；你也可以改用另一台设备的值。',
+      kept: '已保留：{{value}}',
+      other: '另一台设备：{{value}}',
+      flip: '改用另一个值',
+    },
   },
   share: {
     open: '分享本周',

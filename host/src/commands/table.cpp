@@ -4,6 +4,7 @@
 #include "commands/url_policy.h"
 #include "data_files/directories.h"
 #include "data_files/exports.h"
+#include "data_files/outside_changes.h"
 #include "data_files/png_file.h"
 #include "data_files/primary_document.h"
 #include "diagnostics/events.h"
@@ -50,6 +51,17 @@ Result<Body> replace_primary_document(const Args& args) {
 
 Result<Body> delete_saved_data(const Args&) {
   return Body([](App& app) { return done(data_files::delete_saved_data(app)); });
+}
+
+// --- sync engines' conflict copies --------------------------------------------
+
+Result<Body> read_conflict_copies(const Args&) {
+  return Body([](App& app) { return data_files::read_conflict_copies(app); });
+}
+
+Result<Body> set_aside_conflict_copy(const Args& args) {
+  std::string name = TRY(args.string("name"));
+  return Body([name = std::move(name)](App& app) { return done(data_files::set_aside_conflict_copy(app, name)); });
 }
 
 // --- data folders, exports and images ----------------------------------------
@@ -216,7 +228,7 @@ constexpr bool kDiagnostics = true;
 constexpr bool kWindowOnly = false;
 
 // name, decoder, mode, needs the diagnostics state, the command line may run it.
-constexpr std::array<Command, 26> kTable = {{
+constexpr std::array<Command, 28> kTable = {{
     {"load_primary_document", load_primary_document, Mode::DataFile, false, true},
     {"save_primary_document", save_primary_document, Mode::DataFile, false, true},
     {"replace_primary_document", replace_primary_document, Mode::DataFile, false, true},
@@ -245,6 +257,8 @@ constexpr std::array<Command, 26> kTable = {{
     {"plugin:os|locale", os_locale, Mode::Inline, false, true},
     {"plugin:app|version", app_version, Mode::Inline, false, true},
     {"plugin:opener|open_url", open_url, Mode::Inline, false, true},
+    {"read_conflict_copies", read_conflict_copies, Mode::DataFile, false, true},
+    {"set_aside_conflict_copy", set_aside_conflict_copy, Mode::DataFile, false, true},
 }};
 
 }  // namespace

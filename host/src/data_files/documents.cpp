@@ -6,6 +6,7 @@
 #include "data_files/atomic_write.h"
 #include "data_files/document_text.h"
 #include "data_files/errors.h"
+#include "data_files/own_revisions.h"
 #include "data_files/revision_reader.h"
 
 namespace wendmoor::data_files {
@@ -23,6 +24,7 @@ const Json* revision_of(const Json& document) {
 // another process in between would fail the comparison.
 Result<void> write_serialized(const FolderLock& lock, const fs::path& path, std::string_view text,
                               const std::optional<std::string>& revision) {
+  if (revision) note_own_revision(*revision);
   TRY(atomic_write(lock, path, text));
   auto back = TRY_CONTEXT(read_file(path), errors::kDataFileUnreadable);
   // The very bytes just serialized are valid JSON with the value's revision;

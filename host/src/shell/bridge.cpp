@@ -8,6 +8,7 @@
 #include "diagnostics/crash_hook.h"
 #include "generated/bridge_script.h"
 #include "shell/bench_marks.h"
+#include "shell/folder_watch.h"
 #include "shell/scheme.h"
 
 namespace wendmoor::shell {
@@ -59,9 +60,10 @@ void handle_message(Shell* shell, PendingReply pending, std::string text) {
   bench_mark("command:" + call.name);
   commands::Reply answer = [pending, shell, name = call.name](Result<Json> outcome) {
     auto reply = std::make_shared<const ReplyText>(reply_text(outcome));
-    post_to_main([pending, shell, name, reply] {
+    post_to_main([pending, shell, name, reply, ok = outcome.has_value()] {
       // A restart replaces the process: its call stays unanswered, as promised.
       if (shell->restart_requested) return;
+      if (ok) follow_data_folder(shell, name);
       deliver(pending, *reply);
       bench_mark("replied:" + name);
     });

@@ -12,6 +12,8 @@
 #include "commands/command_queue.h"
 #include "commands/dispatcher.h"
 #include "commands/wire.h"
+#include "data_files/outside_changes.h"
+#include "system/folder_monitor.h"
 #include "system/single_instance.h"
 #include "shell/gtk_platform.h"
 
@@ -47,6 +49,8 @@ struct Shell {
   int session_holds = 0;                  // reasons the session's end must wait
   guint session_cookie = 0;
   commands::MessageAssembler wire;        // the command thread's alone
+  std::unique_ptr<FolderMonitor> folder_monitor;                  // the data folder, once the page loaded it
+  std::unique_ptr<data_files::OutsideChangeCheck> outside_check;  // what the page last saw there
   // Last member: it finishes its jobs before the dispatcher and the app go.
   commands::CommandQueue commands;
 

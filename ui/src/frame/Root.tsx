@@ -6,6 +6,7 @@ import { ControllersProvider, type Controllers } from '../controllers';
 import { ErrorBoundary } from './FatalRecoveryScreen';
 import { App } from './App';
 import { PageReloadedNotice, SavingOnExit, UnsavedOnExit } from './ExitNotices';
+import { SyncNotice } from './SyncNotice';
 
 // Keeps the active language for everything below and wraps the frame in the
 // error boundary. The clients and controllers are made before the first render.
@@ -29,6 +30,7 @@ export function Root({ controllers }: { controllers: Controllers }) {
         <ControllersProvider controllers={controllers}>
           <App />
           <PageReloadedNotice />
+          <SyncNotice />
           <SavingOnExit />
           <UnsavedOnExit />
         </ControllersProvider>

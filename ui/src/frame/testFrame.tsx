@@ -67,6 +67,8 @@ export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageS
     languageSaveFailed: false,
     initialGuidePresentation: null,
     canChooseDirectory: true,
+    mergeDecisions: [],
+    syncNotice: null,
     ...patch,
   };
   const listeners = new Set<() => void>();

@@ -33,7 +33,9 @@ export type ShellCommand =
   | 'plugin:store|save'
   | 'plugin:os|locale'
   | 'plugin:app|version'
-  | 'plugin:opener|open_url';
+  | 'plugin:opener|open_url'
+  | 'read_conflict_copies'
+  | 'set_aside_conflict_copy';
 
 export type CommandName = HostCommand | ShellCommand;
 

@@ -2,7 +2,7 @@
 // save at a time, always naming the revision believed to be stored so that a
 // file changed by another program is never overwritten silently.
 
-import { createEnvelope } from '@core/envelope';
+import { createEnvelope, type DocumentEnvelope } from '@core/envelope';
 import type { StorageAdapter } from './adapter';
 import { SaveQueue } from './saveQueue';
 import { STORAGE_UNAVAILABLE, isRevisionConflict, isStorageFull } from './saveErrors';
@@ -15,6 +15,10 @@ export interface AutosaveOptions {
   store: StorageStore;
   /** False while the data in memory is a placeholder or the client is gone. */
   canSave: () => boolean;
+  /** A document was written. */
+  onSaved?: (envelope: DocumentEnvelope) => void;
+  /** A save met a newer file; true when it merged and saved instead, inside the queue. */
+  onConflict?: () => Promise<boolean>;
 }
 
 export class Autosave {
@@ -32,6 +36,16 @@ export class Autosave {
     this.adapter = options.adapter;
     this.store = options.store;
     this.canSave = options.canSave;
+    this.onSaved = options.onSaved;
+    this.onConflict = options.onConflict;
+  }
+
+  private readonly onSaved: AutosaveOptions['onSaved'];
+  private readonly onConflict: AutosaveOptions['onConflict'];
+
+  /** The revision believed to be stored. */
+  get storedRevision(): string | null {
+    return this.revision;
   }
 
   /** The data on disk now carries this revision (loaded, adopted, moved or deleted). */
@@ -112,12 +126,18 @@ export class Autosave {
         // Read only now: the save before this one may have stored a new revision.
         await this.adapter.save(envelope, this.revision, force);
       } catch (error) {
+        const merged = !force && isRevisionConflict(error) && this.onConflict !== undefined && (await this.onConflict().catch(() => false));
         this.savesInFlight -= 1;
+        if (merged) {
+          this.store.update({ saveConflict: false, storageFull: false, saveState: this.pending ? 'loading' : 'saved' });
+          return;
+        }
         this.store.update({ saveConflict: isRevisionConflict(error), storageFull: isStorageFull(error), saveState: 'error' });
         throw error;
       }
       this.savesInFlight -= 1;
       this.revision = envelope.revision;
+      this.onSaved?.(envelope);
       // A change made while this save ran is not on disk yet.
       this.store.update({ saveConflict: false, storageFull: false, saveState: this.pending ? 'loading' : 'saved' });
     });

@@ -9,6 +9,7 @@ import { invoke } from '../host/bridge';
 import { documentPartsInSlices } from './documentText';
 import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
 import { legacyLanguage } from './adapter';
+import type { ConflictCopy, ConflictCopyOperations } from './syncMerge';
 
 const LEGACY_STORE = 'wendmoor.json';
 const LEGACY_APP_DATA = 'app-data';
@@ -36,7 +37,7 @@ function checkedDocument(document: unknown): DocumentEnvelope | null {
   return document === null || document === undefined ? null : parseEnvelope(document);
 }
 
-export function createHostAdapter(now: () => Date = () => new Date()): StorageAdapter & DirectoryOperations {
+export function createHostAdapter(now: () => Date = () => new Date()): StorageAdapter & DirectoryOperations & ConflictCopyOperations {
   return {
     async load(): Promise<LoadedDocument> {
       const snapshot = await invoke<{ directory: string; document: unknown }>('load_primary_document');
@@ -118,6 +119,12 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
 
     async activateDirectory(selectionId) {
       await invoke('use_existing_directory', { selectionId });
+    },
+
+    readConflictCopies: () => invoke<ConflictCopy[]>('read_conflict_copies'),
+
+    async setAsideConflictCopy(name) {
+      await invoke('set_aside_conflict_copy', { name });
     },
   };
 }

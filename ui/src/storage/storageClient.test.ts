@@ -247,10 +247,12 @@ describe('save failures', () => {
     return { fake, client };
   }
 
-  it('reports a file changed elsewhere as a conflict until a forced save writes over it', async () => {
+  it('reports a file changed elsewhere that cannot be merged as a conflict until a forced save writes over it', async () => {
     const { fake, client } = await loadedClient();
     const foreign = createEnvelope(completeData({ profileName: 'Elsewhere' }));
     fake.state.stored = foreign;
+    // Written by a newer version: nothing to merge it with.
+    fake.adapter.load.mockRejectedValue(new EnvelopeError('newer-version'));
 
     client.dispatch(rename('Mine'));
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
@@ -296,6 +298,7 @@ describe('save failures', () => {
     const { fake, client } = await loadedClient();
     const failure = conflict();
     fake.state.failNextSave = failure;
+    fake.adapter.load.mockRejectedValue(new EnvelopeError('invalid-document'));
     await expect(client.retrySave()).rejects.toBe(failure);
     expect(client.getSnapshot().saveConflict).toBe(true);
   });
@@ -692,5 +695,123 @@ describe('store contract', () => {
     expect(client.getSnapshot()).not.toBe(before);
     expect(client.getSnapshot().data.profileName).toBe('Other');
     unsubscribe();
+  });
+});
+
+describe('changes from another device', () => {
+  const event = (id: string, title: string) =>
+    ({ id, date: '2026-01-05', start: '09:00', duration: 60, title, type: 'life', note: '' }) as const;
+  const withEvents = (...events: ReturnType<typeof event>[]) => createEnvelope(completeData({ events: [...events] }));
+  const update = (e: ReturnType<typeof event>) => ({ type: 'calendar.update', event: e }) as const;
+  const folderChanged = async (revision: string | null, conflictCopies: string[] = []) => {
+    globalThis.__wendmoorFolderChanged!({ revision, conflictCopies });
+    await vi.advanceTimersByTimeAsync(0);
+  };
+  let installed: StorageClient | null = null;
+  const startWatched = async (fake: Fake) => {
+    const client = createStorageClient({ adapter: fake.adapter, applyLanguage: async () => 'en', defaultProfileName: () => 'Guest', readSystemLocale: () => 'en', unloadTarget: null });
+    installed = client;
+    await client.ready;
+    return client;
+  };
+  afterEach(() => installed?.dispose());
+
+  it('merges instead of stopping at the conflict when both sides changed different events', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
+    const client = await startWatched(fake);
+    // The other machine renamed b and saved first.
+    fake.state.stored = withEvents(event('a', 'A'), event('b', 'B there'));
+    client.dispatch(update(event('a', 'A here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+
+    expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', saveConflict: false, mergeDecisions: [] });
+    const titles = (doc: DocumentEnvelope | null) => doc!.data.appData.events.map((e) => e.title);
+    expect(titles(fake.state.stored)).toEqual(['A here', 'B there']);
+    expect(client.getSnapshot().data.events.map((e) => e.title)).toEqual(['A here', 'B there']);
+    // The merge was saved against the other machine's revision, and the next save follows it.
+    client.dispatch(update(event('a', 'A again')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().saveState).toBe('saved');
+    expect(titles(fake.state.stored)).toEqual(['A again', 'B there']);
+  });
+
+  it('keeps the value of this machine on a field both changed, and flips it on request', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A')) });
+    const client = await startWatched(fake);
+    fake.state.stored = withEvents(event('a', 'Theirs'));
+    client.dispatch(update(event('a', 'Mine')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().mergeDecisions).toEqual([{ collection: 'events', key: 'a', field: 'title', kept: 'Mine', other: 'Theirs' }]);
+    expect(client.getSnapshot().syncNotice).toEqual({ kind: 'merged', decisions: 1 });
+    expect(fake.state.stored!.data.appData.events[0]!.title).toBe('Mine');
+
+    client.flipMergeDecision(0);
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(fake.state.stored!.data.appData.events[0]!.title).toBe('Theirs');
+    expect(client.getSnapshot().mergeDecisions[0]).toMatchObject({ kept: 'Theirs', other: 'Mine' });
+  });
+
+  it('takes a file from another device in place when nothing here is unsaved', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A')) });
+    const client = await startWatched(fake);
+    const theirs = withEvents(event('a', 'A'), event('n', 'New there'));
+    fake.state.stored = theirs;
+    await folderChanged(theirs.revision);
+    expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', syncNotice: { kind: 'updated' } });
+    expect(client.getSnapshot().data).toEqual(theirs.data.appData);
+    expect(fake.state.saves).toHaveLength(0);
+    // The next save names the revision the other device wrote.
+    client.dispatch(update(event('n', 'Edited here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
+    expect(client.getSnapshot().saveState).toBe('saved');
+  });
+
+  it('merges a file from another device with a change waiting to be saved here', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
+    const client = await startWatched(fake);
+    client.dispatch({ type: 'calendar.delete', eventId: 'b' });
+    const theirs = withEvents(event('a', 'A'), event('b', 'B edited there'));
+    fake.state.stored = theirs;
+    await folderChanged(theirs.revision);
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    // Deleted here, edited there: the edit is kept.
+    expect(fake.state.stored!.data.appData.events.map((e) => e.title)).toEqual(['A', 'B edited there']);
+    expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
+    expect(client.getSnapshot().saveState).toBe('saved');
+  });
+
+  it('merges a conflict copy, saves, and sets the copy aside; a broken copy is reported once and left', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A')) });
+    const copy = withEvents(event('a', 'A'), event('c', 'From the copy'));
+    const copies = [
+      { name: 'wendmoor-data.sync-conflict-20261215-101500-ABCDEFG.json', documentText: JSON.stringify(copy) },
+      { name: 'wendmoor-data (conflicted copy).json', error: 'broken' },
+    ];
+    const setAside = vi.fn(async (name: string) => {
+      copies.splice(copies.findIndex((c) => c.name === name), 1);
+    });
+    const adapter = { ...fake.adapter, readConflictCopies: vi.fn(async () => copies.slice()), setAsideConflictCopy: setAside };
+    const client = await startWatched({ ...fake, adapter });
+    await vi.advanceTimersByTimeAsync(0);
+
+    expect(fake.state.stored!.data.appData.events.map((e) => e.title)).toEqual(['A', 'From the copy']);
+    expect(setAside).toHaveBeenCalledTimes(1);
+    expect(setAside).toHaveBeenCalledWith('wendmoor-data.sync-conflict-20261215-101500-ABCDEFG.json');
+    expect(client.getSnapshot().syncNotice).toEqual({ kind: 'copy-invalid', name: 'wendmoor-data (conflicted copy).json' });
+    expect(copies.map((c) => c.name)).toEqual(['wendmoor-data (conflicted copy).json']);
+
+    client.dismissSyncNotice();
+    await folderChanged(null, ['wendmoor-data (conflicted copy).json']);
+    expect(setAside).toHaveBeenCalledTimes(1);
+    expect(client.getSnapshot().syncNotice).toBeNull();
+
+    // A copy holding nothing new is set aside without another save.
+    const saves = fake.state.saves.length;
+    const stale = { name: 'wendmoor-data.sync-conflict-20261215-101600-HIJKLMN.json', documentText: JSON.stringify(copy) };
+    copies.push(stale);
+    await folderChanged(null, [stale.name]);
+    expect(setAside).toHaveBeenLastCalledWith(stale.name);
+    expect(fake.state.saves).toHaveLength(saves);
   });
 });

@@ -22,6 +22,7 @@ import { adoptDocument, resetData, restoreData } from './installData';
 import { installLeaveGuard, type UnloadTarget } from './leaveGuard';
 import type { Confirm, StorageParts } from './parts';
 import { createStorageStore, type StorageState } from './storageState';
+import { SyncMerge, hasConflictCopyOperations, installFolderWatch } from './syncMerge';
 
 export type { LanguageCode } from '@core/records';
 export { resolveStartupData, type StartupData } from '@core/startup';
@@ -67,12 +68,15 @@ export interface StorageClient {
   changeDirectory(confirmAdopt: Confirm<[EnvelopeSummary]>, confirmReplace: Confirm<[]>): Promise<DirectoryChangeOutcome>;
   adoptDocument(envelope: DocumentEnvelope): Promise<void>;
   reset(): Promise<void>;
+  /** Takes the value a merge set aside for the decision at this place in the list. */
+  flipMergeDecision(index: number): void;
+  dismissSyncNotice(): void;
   dispose(): void;
 }
 
 // The start-up load. On failure the placeholder data stays and is never
 // saved: nothing may overwrite a file that could not be read.
-async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, document: Promise<LoadedDocument>): Promise<void> {
+async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, document: Promise<LoadedDocument>, sync: SyncMerge): Promise<void> {
   const { store, autosave, language } = parts;
   let loaded: LoadedDocument;
   let startup: StartupData;
@@ -90,6 +94,7 @@ async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, do
     return;
   }
   autosave.setRevision(loaded.document?.revision ?? null);
+  sync.noteStored(loaded.document);
   store.update({ completeData: startup.completeData, storageDirectory: loaded.directory });
   await language.applyQuietly(startup.completeData.languagePreference);
   store.update({ initialGuidePresentation: startup.presentation, loaded: true, saveState: 'saved' });
@@ -107,11 +112,24 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     const { loaded, storageError } = store.getSnapshot();
     return loaded && storageError === '' && !disposed;
   };
-  const autosave = new Autosave({ adapter, store, canSave });
+  let sync: SyncMerge | null = null;
+  const autosave = new Autosave({
+    adapter,
+    store,
+    canSave,
+    onSaved: (envelope) => sync?.noteStored(envelope),
+    onConflict: () => sync?.resolveConflict() ?? Promise.resolve(false),
+  });
+  sync = new SyncMerge({ adapter, store, autosave, copies: hasConflictCopyOperations(adapter) ? adapter : null });
+  const merging = sync;
+  const removeFolderWatch = installFolderWatch(merging, globalThis);
   const removeLeaveGuard = installLeaveGuard(unloadTarget, store);
   const language = createLanguageMirror(applyLanguage, (preference) => adapter.writeLegacyLanguage(preference));
   const parts: StorageParts = { adapter, store, autosave, language, ready: Promise.resolve(), defaultProfileName };
-  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load());
+  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
+    // Copies the sync engine left while the program was closed.
+    if (canSave()) void merging.checkConflictCopies().catch(() => {});
+  });
 
   const change = (completeData: CompleteData) => {
     if (completeData === store.getSnapshot().completeData) return;
@@ -160,11 +178,14 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     changeDirectory: (confirmAdopt, confirmReplace) => changeDirectory(parts, confirmAdopt, confirmReplace),
     adoptDocument: (envelope) => adoptDocument(parts, envelope),
     reset: () => resetData(parts),
+    flipMergeDecision: (index) => merging.flip(index),
+    dismissSyncNotice: () => merging.dismissNotice(),
 
     dispose() {
       disposed = true;
       autosave.cancel();
       removeLeaveGuard();
+      removeFolderWatch();
       store.clear();
     },
   };

@@ -3,8 +3,10 @@
 
 import type { CompleteData } from '@core/envelope';
 import type { GuideState, StartupPresentation } from '@core/guide';
+import type { MergeDecision } from '@core/merge';
 import type { AppData, LanguagePreference } from '@core/records';
 import { createStore, type ReadableStore } from '../controllers/store';
+import type { SyncNotice } from './syncMerge';
 
 export type SaveState = 'loading' | 'saved' | 'error';
 
@@ -26,6 +28,10 @@ export interface StorageState {
   languageSaveFailed: boolean;
   initialGuidePresentation: StartupPresentation | null;
   canChooseDirectory: boolean;
+  /** Fields both machines changed differently: the value kept and the one set aside. */
+  mergeDecisions: MergeDecision[];
+  /** What the last change from another device did, until dismissed. */
+  syncNotice: SyncNotice | null;
 }
 
 /** What may change; the members copied out of completeData follow it. */
@@ -59,6 +65,8 @@ export function createStorageStore(placeholder: CompleteData, canChooseDirectory
       languageSaveFailed: false,
       initialGuidePresentation: null,
       canChooseDirectory,
+      mergeDecisions: [],
+      syncNotice: null,
     }),
   );
   return {

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Download, FolderOpen, Trash2, Upload } from 'lucide-react';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
+import { MergeDecisions } from './MergeDecisions';
 import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
 
 function SaveStateRow() {
@@ -76,6 +77,7 @@ export function DataSettings() {
         )}
         <SaveStateRow />
       </SettingsSection>
+      <MergeDecisions />
       <SettingsSection title={t('backupAndRestore')} copy={t('jsonPrivacyNotice')}>
         <NavigationRow
           title={t('exportJson')}

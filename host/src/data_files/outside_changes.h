@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace wendmoor {
+struct App;
+}
+
+namespace wendmoor::data_files {
+
+namespace fs = std::filesystem;
+
+// The subfolder where conflict copies go once merged; they are never deleted.
+inline constexpr std::string_view kMergedConflictsFolder = "merged-conflicts";
+
+// Whether a file name is a sync engine's conflict copy of the primary file:
+// "wendmoor-data.sync-conflict-YYYYMMDD-HHMMSS-XXXXXXX.json" and the other
+// engines' "(conflicted copy ...)" and "-conflict-" forms.
+[[nodiscard]] bool is_conflict_copy_name(std::string_view name);
+
+// What changed in a data folder since the last look, as the page needs it.
+struct OutsideChange {
+  // Set when the primary file now holds a revision this process did not write.
+  std::optional<std::string> revision;
+  // Conflict copies that appeared since the last look.
+  std::vector<std::string> conflict_copies;
+
+  [[nodiscard]] Json to_json() const;
+};
+
+// Looks at a data folder after its watcher saw something happen. The first
+// look is taken at construction: what is there then is not news.
+class OutsideChangeCheck {
+ public:
+  explicit OutsideChangeCheck(fs::path folder);
+
+  // Nothing when every change since the last look was our own (or none).
+  [[nodiscard]] std::optional<OutsideChange> check();
+  [[nodiscard]] const fs::path& folder() const { return folder_; }
+
+ private:
+  std::optional<std::string> current_revision() const;
+  std::vector<std::string> conflict_copies() const;
+
+  fs::path folder_;
+  std::optional<std::string> last_revision_;
+  std::set<std::string> copies_seen_;
+};
+
+// The conflict copies in the configured data folder: [{name, documentText}]
+// for those that pass the document checks, [{name, error}] for the others.
+[[nodiscard]] Result<Json> read_conflict_copies(App& app);
+
+// Moves a merged conflict copy into the merged-conflicts subfolder, under a
+// free name; the copy itself is kept.
+[[nodiscard]] Result<void> set_aside_conflict_copy(App& app, const std::string& name);
+
+}  // namespace wendmoor::data_files

@@ -1,0 +1,34 @@
+#include "data_files/own_revisions.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+namespace wendmoor::data_files {
+namespace {
+
+// A watcher looks within moments of a write; a short memory is enough.
+constexpr std::size_t kRemembered = 64;
+
+std::mutex guard;
+std::deque<std::string>& remembered() {
+  static std::deque<std::string> revisions;
+  return revisions;
+}
+
+}  // namespace
+
+void note_own_revision(const std::string& revision) {
+  std::lock_guard lock(guard);
+  auto& revisions = remembered();
+  revisions.push_back(revision);
+  if (revisions.size() > kRemembered) revisions.pop_front();
+}
+
+bool is_own_revision(const std::string& revision) {
+  std::lock_guard lock(guard);
+  const auto& revisions = remembered();
+  return std::find(revisions.begin(), revisions.end(), revision) != revisions.end();
+}
+
+}  // namespace wendmoor::data_files
