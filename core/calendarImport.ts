@@ -16,6 +16,8 @@ export const TITLE_LIMIT = 200;
 export const NOTE_LIMIT = 10_000;
 /** More occurrences than this in one rule is taken for a broken or hostile file. */
 export const MAX_RULE_OCCURRENCES = 100_000;
+/** Steps the library may take through one rule the records cannot hold. */
+export const MAX_EXPANSION_STEPS = 20_000;
 const MAX_NESTING = 8;
 
 export type ImportErrorCode =
@@ -527,6 +529,18 @@ function importSeries(
   for (const add of detached) add();
 }
 
+/**
+ * The library moves a 29 February or a 31st into the next month where that
+ * day is missing; the standard skips those months, as other calendars do.
+ */
+function rolledOverDay(main: ICAL.Component, start: ICAL.Time): (time: ICAL.Time) => boolean {
+  const recur = main.getFirstPropertyValue('rrule');
+  if (!(recur instanceof ICAL.Recur) || Object.keys(recur.parts ?? {}).some((k) => k !== 'WKST')) return () => false;
+  if (recur.freq === 'MONTHLY') return (time) => time.day !== start.day;
+  if (recur.freq === 'YEARLY') return (time) => time.day !== start.day || time.month !== start.month;
+  return () => false;
+}
+
 /** A rule the records cannot hold: its occurrences within the window become single records. */
 function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Component[], id: string, start: { instant: Instant; local: LocalTime; time: ICAL.Time }): void {
   const { window } = built.preview;
@@ -539,21 +553,34 @@ function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Comp
   const duration = durationOf(main, start.instant, built.reader);
   const record = baseRecord(built, main, '');
   const expansion = new ICAL.RecurExpansion({ component: main, dtstart: start.time });
+  const known = new Set(built.target.eventIds);
+  const strayDay = rolledOverDay(main, start.time);
   let steps = 0;
   let count = 0;
+  let present = 0;
   for (let next = expansion.next(); next !== undefined && next !== null; next = expansion.next()) {
     steps += 1;
-    if (steps > MAX_RULE_OCCURRENCES) throw new ImportFailure('tooManyOccurrences', record.title);
+    if (steps > MAX_EXPANSION_STEPS) throw new ImportFailure('tooManyOccurrences', record.title);
+    if (strayDay(next)) continue;
     const local = localOf(instantOf(next, typeof tzid === 'string' ? tzid : undefined, built.reader), built.reader);
     if (local.date > window.to) break;
     if (local.date < window.from) continue;
+    const occurrenceId = `${id}#${local.date}`;
+    if (known.has(occurrenceId)) {
+      present += 1;
+      continue;
+    }
     const override = byRecurrenceId.get(next.toString());
     if (override !== undefined) {
-      if (!isCancelled(override)) importSingle(built, override, `${id}#${local.date}`);
+      if (!isCancelled(override)) importSingle(built, override, occurrenceId);
     } else {
-      push(built, record, { id: freshId(built, `${id}#${local.date}`), date: local.date, start: timeOfMinutes(local.minutes), duration });
+      push(built, record, { id: freshId(built, occurrenceId), date: local.date, start: timeOfMinutes(local.minutes), duration });
     }
     count += 1;
+  }
+  if (count === 0 && present > 0) {
+    built.preview.duplicates += 1;
+    return;
   }
   built.preview.expandedEntries.push({ title: record.title, occurrences: count });
 }
