@@ -543,7 +543,7 @@ function rolledOverDay(main: ICAL.Component, start: ICAL.Time): (time: ICAL.Time
 
 /** A rule the records cannot hold: its occurrences within the window become single records. */
 function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Component[], id: string, start: { instant: Instant; local: LocalTime; time: ICAL.Time }): void {
-  const { window } = built.preview;
+  const span = built.preview.window;
   const byRecurrenceId = new Map<string, ICAL.Component>();
   for (const override of overrides) {
     const recurrenceId = propertyTime(override, 'recurrence-id');
@@ -563,8 +563,8 @@ function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Comp
     if (steps > MAX_EXPANSION_STEPS) throw new ImportFailure('tooManyOccurrences', record.title);
     if (strayDay(next)) continue;
     const local = localOf(instantOf(next, typeof tzid === 'string' ? tzid : undefined, built.reader), built.reader);
-    if (local.date > window.to) break;
-    if (local.date < window.from) continue;
+    if (local.date > span.to) break;
+    if (local.date < span.from) continue;
     const occurrenceId = `${id}#${local.date}`;
     if (known.has(occurrenceId)) {
       present += 1;
