@@ -54,7 +54,7 @@ export interface ImportPreview {
   projects: Project[];
   /** Series among the events. */
   seriesCount: number;
-  /** Entries whose rule the records cannot hold, imported as their occurrences within the window. */
+  /** Entries whose rule the records cannot hold, imported as their occurrences within the import window */
   expandedEntries: { title: string; occurrences: number }[];
   window: { from: DateKey; to: DateKey };
   skipped: SkippedEntry[];
@@ -65,7 +65,7 @@ export interface ImportPreview {
 
 export type ImportResult = { ok: true; preview: ImportPreview } | { ok: false; error: ImportErrorCode; detail?: string };
 
-/** What the import needs of the current document. */
+/** What the import needs of the document it adds to. */
 export interface ImportTarget {
   eventIds: readonly string[];
   projects: readonly Project[];
