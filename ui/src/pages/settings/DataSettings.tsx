@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Download, FolderOpen, Trash2, Upload } from 'lucide-react';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
+import { CalendarFilesSection } from './CalendarFilesSection';
 import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
 
 function SaveStateRow() {
@@ -91,6 +92,7 @@ export function DataSettings() {
           </div>
         )}
       </SettingsSection>
+      <CalendarFilesSection />
       <SettingsSection title={t('dangerZone')} copy={t('dangerZoneCopy')} tone="danger">
         <ControlRow title={t('deleteSavedData')}>
           <button
