@@ -41,7 +41,7 @@ export async function saveOutgoingFile(kind: OutgoingKind, text: string, now = n
 export type ChosenFile = { text: string } | null | { error: 'tooLarge' | 'unreadable' };
 
 /** The host's code for a file over the size limit. */
-export const FILE_TOO_LARGE = 'file-too-large';
+export const FILE_TOO_LARGE = 'FILE_TOO_LARGE';
 
 function pickBrowserFile(): Promise<File | null> {
   return new Promise((resolve) => {
