@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { importedRecords, MAX_IMPORT_BYTES, readCalendarFile, TITLE_LIMIT } from './calendarImport';
+import { importedRecords, MAX_IMPORT_BYTES, readCalendarFile, readCalendarFileInSlices, TITLE_LIMIT } from './calendarImport';
 import type { ImportPreview, ImportResult, ImportTarget } from './calendarImport';
 import type { CalendarEvent } from './records';
 import { reduceAppData } from './reducer';
@@ -196,5 +196,34 @@ describe('bad input changes nothing and says why', () => {
     const result = read(text);
     expect(result.ok).toBe(false);
     expect(!result.ok && result.error).toBe(error);
+  });
+});
+
+describe('reading in slices', () => {
+  it('gives the same preview as reading at once, pausing between slices', async () => {
+    const lines = Array.from({ length: 60 }, (_, i) => vevent(`UID:e${i}`, `SUMMARY:E${i}`, `DTSTART:202606${String((i % 28) + 1).padStart(2, '0')}T090000`)).flat();
+    const file = calendar(...NEW_YORK, ...lines, ...vevent('UID:r', 'DTSTART;TZID=Eastern:20260601T090000', 'RRULE:FREQ=WEEKLY;INTERVAL=2'));
+    let ticks = 0;
+    let pauses = 0;
+    const ids = () => {
+      let k = 0;
+      return () => `id-${(k += 1)}`;
+    };
+    const sliced = await readCalendarFileInSlices(file, EMPTY, { now: NOW, newId: ids(), timeZone: 'Europe/Berlin' }, {
+      // Every look at the clock is one millisecond later: slices of 4 steps.
+      clock: () => (ticks += 1),
+      pause: async () => {
+        pauses += 1;
+      },
+      budget: 4,
+    });
+    expect(sliced).toEqual(readCalendarFile(file, EMPTY, { now: NOW, newId: ids(), timeZone: 'Europe/Berlin' }));
+    expect(sliced.ok && sliced.preview.events.length).toBe(60 + 54);
+    expect(pauses).toBeGreaterThan(20);
+  });
+
+  it('reports bad input the same way', async () => {
+    const result = await readCalendarFileInSlices('not a calendar', EMPTY, { now: NOW, newId }, { clock: () => 0, pause: async () => {} });
+    expect(result).toEqual({ ok: false, error: 'notCalendar' });
   });
 });

@@ -87,8 +87,18 @@ class ImportFailure extends Error {
   }
 }
 
-/** Cheap checks over the raw text, before the library builds anything. */
-function checkText(text: string): void {
+/** Where one component directly inside the calendar lies in the text. */
+interface Chunk {
+  start: number;
+  end: number;
+}
+
+/**
+ * Cheap checks over the raw text, before the library builds anything, and
+ * the components of the (first) calendar, each parsed on its own later so a
+ * large file can be read in slices.
+ */
+function* scanText(text: string): Generator<void, Chunk[]> {
   if (text.length > MAX_IMPORT_BYTES) throw new ImportFailure('tooLarge');
   if (/[\u0000-\u0008\u000e-\u001f]/.test(text.slice(0, 65_536)) || text.includes('\u0000')) throw new ImportFailure('binary');
   const firstLine = /^\s*([^\r\n]*)/.exec(text)?.[1]?.trim().toUpperCase();
@@ -96,20 +106,23 @@ function checkText(text: string): void {
   // BEGIN and END are matched here so nesting abuse and a cut-off file are
   // named before the parser recurses into them.
   const stack: string[] = [];
-  let closed = false;
+  const chunks: Chunk[] = [];
+  let chunkStart = 0;
+  let seen = 0;
   for (const match of text.matchAll(/^(BEGIN|END):([^\r\n]*)/gim)) {
+    if ((seen += 1) % 2000 === 0) yield;
     const name = match[2]!.trim().toUpperCase();
     if (match[1]!.toUpperCase() === 'BEGIN') {
-      if (closed) continue;
       stack.push(name);
       if (stack.length > MAX_NESTING) throw new ImportFailure('nesting');
+      if (stack.length === 2) chunkStart = match.index;
     } else {
-      if (closed) continue;
       if (stack.pop() !== name) throw new ImportFailure('malformed', name);
-      if (stack.length === 0) closed = true;
+      if (stack.length === 1) chunks.push({ start: chunkStart, end: match.index + match[0].length });
+      if (stack.length === 0) return chunks;
     }
   }
-  if (!closed) throw new ImportFailure('truncated');
+  throw new ImportFailure('truncated');
 }
 
 // ---- time conversion ----
@@ -318,6 +331,8 @@ function durationOf(component: ICAL.Component, start: Instant, reader: Reader): 
 interface Built {
   preview: ImportPreview;
   usedIds: Set<string>;
+  /** Ids the document already holds. */
+  knownIds: ReadonlySet<string>;
   reader: Reader;
   target: ImportTarget;
   options: ImportOptions;
@@ -397,7 +412,7 @@ function isCancelled(component: ICAL.Component): boolean {
 /** One UID's entries: its main VEVENT and the overrides of single occurrences. */
 function importGroup(built: Built, uid: string, main: ICAL.Component | undefined, overrides: ICAL.Component[]): void {
   const baseId = uid.endsWith(UID_SUFFIX) ? uid.slice(0, -UID_SUFFIX.length) : uid;
-  const known = new Set(built.target.eventIds);
+  const known = built.knownIds;
   if (known.has(baseId) || (main === undefined && overrides.every((o) => known.has(overrideId(o, baseId, built))))) {
     built.preview.duplicates += 1;
     return;
@@ -553,7 +568,7 @@ function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Comp
   const duration = durationOf(main, start.instant, built.reader);
   const record = baseRecord(built, main, '');
   const expansion = new ICAL.RecurExpansion({ component: main, dtstart: start.time });
-  const known = new Set(built.target.eventIds);
+  const known = built.knownIds;
   const strayDay = rolledOverDay(main, start.time);
   let steps = 0;
   let count = 0;
@@ -585,14 +600,46 @@ function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Comp
   built.preview.expandedEntries.push({ title: record.title, occurrences: count });
 }
 
+function failureResult(error: unknown): ImportResult {
+  if (error instanceof ImportFailure) return error.detail === undefined ? { ok: false, error: error.code } : { ok: false, error: error.code, detail: error.detail };
+  if (error instanceof RangeError) return { ok: false, error: 'nesting' };
+  return { ok: false, error: 'malformed' };
+}
+
 /** The preview of importing the text into a document with the given ids and projects. */
 export function readCalendarFile(text: string, target: ImportTarget, options: ImportOptions): ImportResult {
   try {
-    return { ok: true, preview: buildPreview(text.replace(/^\uFEFF/, ''), target, options) };
+    const steps = previewSteps(text.replace(/^\uFEFF/, ''), target, options);
+    for (let step = steps.next(); ; step = steps.next()) if (step.done === true) return { ok: true, preview: step.value };
   } catch (error) {
-    if (error instanceof ImportFailure) return error.detail === undefined ? { ok: false, error: error.code } : { ok: false, error: error.code, detail: error.detail };
-    if (error instanceof RangeError) return { ok: false, error: 'nesting' };
-    return { ok: false, error: 'malformed' };
+    return failureResult(error);
+  }
+}
+
+export interface SliceOptions {
+  /** Milliseconds of a monotonic clock. */
+  clock: () => number;
+  /** Lets the window handle its events between two slices. */
+  pause: () => Promise<void>;
+  /** Longest slice, in milliseconds. */
+  budget?: number;
+}
+
+/** The same preview, read in short slices so the window stays responsive. */
+export async function readCalendarFileInSlices(text: string, target: ImportTarget, options: ImportOptions, slices: SliceOptions): Promise<ImportResult> {
+  const budget = slices.budget ?? 8;
+  try {
+    const steps = previewSteps(text.replace(/^\uFEFF/, ''), target, options);
+    let sliceStart = slices.clock();
+    for (let step = steps.next(); ; step = steps.next()) {
+      if (step.done === true) return { ok: true, preview: step.value };
+      if (slices.clock() - sliceStart >= budget) {
+        await slices.pause();
+        sliceStart = slices.clock();
+      }
+    }
+  } catch (error) {
+    return failureResult(error);
   }
 }
 
@@ -603,10 +650,8 @@ export function importWindow(now: Date): { from: DateKey; to: DateKey } {
   return { from: keyOfDayNumber(day - 365), to: keyOfDayNumber(day + 730) };
 }
 
-function buildPreview(text: string, target: ImportTarget, options: ImportOptions): ImportPreview {
-  checkText(text);
-  const parsed = ICAL.parse(text);
-  const roots = (Array.isArray(parsed[0]) ? parsed : [parsed]) as unknown[];
+function* previewSteps(text: string, target: ImportTarget, options: ImportOptions): Generator<void, ImportPreview> {
+  const chunks = yield* scanText(text);
   const reader: Reader = { zones: new Map(), timeZone: options.timeZone ?? Intl.DateTimeFormat().resolvedOptions().timeZone, unknownZone: false };
   const built: Built = {
     preview: {
@@ -620,20 +665,20 @@ function buildPreview(text: string, target: ImportTarget, options: ImportOptions
       notices: [],
     },
     usedIds: new Set(target.eventIds),
+    knownIds: new Set(target.eventIds),
     reader,
     target,
     options,
     projectsByName: new Map(target.projects.map((p) => [p.name, p.id])),
   };
   const groups = new Map<string, { main?: ICAL.Component; overrides: ICAL.Component[] }>();
-  for (const root of roots) {
-    const calendar = new ICAL.Component(root as unknown[]);
-    if (calendar.name !== 'vcalendar') throw new ImportFailure('notCalendar');
-    for (const zone of calendar.getAllSubcomponents('vtimezone')) {
-      const timezone = new ICAL.Timezone(zone);
+  for (const chunk of chunks) {
+    const component = new ICAL.Component(ICAL.parse(text.slice(chunk.start, chunk.end)) as unknown[]);
+    yield;
+    if (component.name === 'vtimezone') {
+      const timezone = new ICAL.Timezone(component);
       if (timezone.tzid) reader.zones.set(timezone.tzid, timezone);
-    }
-    for (const component of calendar.getAllSubcomponents('vevent')) {
+    } else if (component.name === 'vevent') {
       const uid = textOf(component, 'uid').trim() || `${component.getFirstProperty('dtstart')?.toICALString() ?? ''}|${textOf(component, 'summary')}`;
       const group = groups.get(uid) ?? { overrides: [] };
       if (component.getFirstProperty('recurrence-id') !== null) group.overrides.push(component);
@@ -641,7 +686,10 @@ function buildPreview(text: string, target: ImportTarget, options: ImportOptions
       groups.set(uid, group);
     }
   }
-  for (const [uid, group] of groups) importGroup(built, uid, group.main, group.overrides);
+  for (const [uid, group] of groups) {
+    importGroup(built, uid, group.main, group.overrides);
+    yield;
+  }
   if (reader.unknownZone) built.preview.notices.push({ title: '', kind: 'unknownZone' });
   return built.preview;
 }

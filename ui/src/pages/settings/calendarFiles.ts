@@ -1,8 +1,8 @@
 // Calendar and spreadsheet files in and out: the native dialogs in the app,
-// a download and a file input in a browser. Reading a calendar runs in a
-// worker so a large file does not hold up the window.
+// a download and a file input in a browser. The page may start no workers,
+// so a calendar is read in short slices that leave the window responsive.
 
-import { MAX_IMPORT_BYTES, readCalendarFile } from '@core/calendarImport';
+import { MAX_IMPORT_BYTES, readCalendarFileInSlices } from '@core/calendarImport';
 import type { ImportResult, ImportTarget } from '@core/calendarImport';
 import { errorCode, invoke, isInsideHost } from '../../host/bridge';
 
@@ -87,28 +87,24 @@ export interface ReadRequest {
   now: number;
 }
 
-/** The import preview, read in a worker where there is one, else here. */
-export function readCalendarInBackground(request: ReadRequest): Promise<ImportResult> {
-  const direct = () => readCalendarFile(request.text, request.target, { now: new Date(request.now), newId: () => crypto.randomUUID() });
-  if (typeof Worker === 'undefined') return Promise.resolve(direct());
+/** A task boundary: a message through a channel comes sooner than a timer. */
+function nextTask(): Promise<void> {
   return new Promise((resolve) => {
-    let worker: Worker;
-    try {
-      worker = new Worker(new URL('./calendarImportWorker.ts', import.meta.url), { type: 'module' });
-    } catch {
-      resolve(direct());
-      return;
-    }
-    worker.onmessage = (event: MessageEvent<ImportResult>) => {
-      worker.terminate();
-      resolve(event.data);
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
     };
-    // An engine that cannot start the worker still gets its preview.
-    worker.onerror = (event) => {
-      event.preventDefault();
-      worker.terminate();
-      resolve(direct());
-    };
-    worker.postMessage(request);
+    channel.port2.postMessage(null);
   });
+}
+
+/** The import preview, read in slices of a few milliseconds. */
+export function readCalendarInBackground(request: ReadRequest): Promise<ImportResult> {
+  return readCalendarFileInSlices(
+    request.text,
+    request.target,
+    { now: new Date(request.now), newId: () => crypto.randomUUID() },
+    { clock: () => performance.now(), pause: nextTask },
+  );
 }
