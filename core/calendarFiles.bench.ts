@@ -9,7 +9,8 @@ import { heavyUserData } from './sampleData';
 
 const data = JSON.parse(JSON.stringify(heavyUserData().appData)) as { events: CalendarEvent[]; projects: [] };
 const now = new Date('2026-05-13T09:30:00Z');
-const text = exportCalendar(data, { includeFocus: true, now });
+// Read back as a file's text is: one flat string, not the writer's pieces.
+const text = new TextDecoder().decode(new TextEncoder().encode(exportCalendar(data, { includeFocus: true, now })));
 const empty = { eventIds: [], projects: [] };
 let n = 0;
 const newId = () => `b-${(n += 1)}`;

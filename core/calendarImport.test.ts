@@ -219,7 +219,7 @@ describe('reading in slices', () => {
     });
     expect(sliced).toEqual(readCalendarFile(file, EMPTY, { now: NOW, newId: ids(), timeZone: 'Europe/Berlin' }));
     expect(sliced.ok && sliced.preview.events.length).toBe(60 + 54);
-    expect(pauses).toBeGreaterThan(20);
+    expect(pauses).toBeGreaterThan(10);
   });
 
   it('reports bad input the same way', async () => {

@@ -100,7 +100,11 @@ interface Chunk {
  */
 function* scanText(text: string): Generator<void, Chunk[]> {
   if (text.length > MAX_IMPORT_BYTES) throw new ImportFailure('tooLarge');
-  if (/[\u0000-\u0008\u000e-\u001f]/.test(text.slice(0, 65_536)) || text.includes('\u0000')) throw new ImportFailure('binary');
+  if (/[\u0000-\u0008\u000e-\u001f]/.test(text.slice(0, 65_536))) throw new ImportFailure('binary');
+  for (let at = 0; at < text.length; at += 1 << 20) {
+    if (text.slice(at, at + (1 << 20)).includes('\u0000')) throw new ImportFailure('binary');
+    yield;
+  }
   const firstLine = /^\s*([^\r\n]*)/.exec(text)?.[1]?.trim().toUpperCase();
   if (firstLine !== 'BEGIN:VCALENDAR') throw new ImportFailure('notCalendar');
   // BEGIN and END are matched here so nesting abuse and a cut-off file are
@@ -110,7 +114,7 @@ function* scanText(text: string): Generator<void, Chunk[]> {
   let chunkStart = 0;
   let seen = 0;
   for (const match of text.matchAll(/^(BEGIN|END):([^\r\n]*)/gim)) {
-    if ((seen += 1) % 2000 === 0) yield;
+    if ((seen += 1) % 200 === 0) yield;
     const name = match[2]!.trim().toUpperCase();
     if (match[1]!.toUpperCase() === 'BEGIN') {
       stack.push(name);
@@ -600,6 +604,23 @@ function importExpanded(built: Built, main: ICAL.Component, overrides: ICAL.Comp
   built.preview.expandedEntries.push({ title: record.title, occurrences: count });
 }
 
+function parseChunk(text: string, chunk: Chunk): ICAL.Component {
+  return new ICAL.Component(ICAL.parse(text.slice(chunk.start, chunk.end)) as unknown[]);
+}
+
+/** The content lines of a VEVENT's own level (not of its alarms), unfolded. */
+function unfoldedTopLines(block: string): string[] {
+  const lines = block.replace(/\r?\n[ \t]/g, '').split(/\r?\n/);
+  const out: string[] = [];
+  let depth = 0;
+  for (const line of lines) {
+    if (/^BEGIN:/i.test(line)) depth += 1;
+    else if (/^END:/i.test(line)) depth -= 1;
+    else if (depth === 1) out.push(line);
+  }
+  return out;
+}
+
 function failureResult(error: unknown): ImportResult {
   if (error instanceof ImportFailure) return error.detail === undefined ? { ok: false, error: error.code } : { ok: false, error: error.code, detail: error.detail };
   if (error instanceof RangeError) return { ok: false, error: 'nesting' };
@@ -671,23 +692,34 @@ function* previewSteps(text: string, target: ImportTarget, options: ImportOption
     options,
     projectsByName: new Map(target.projects.map((p) => [p.name, p.id])),
   };
-  const groups = new Map<string, { main?: ICAL.Component; overrides: ICAL.Component[] }>();
+  // Components are grouped by UID from their text and parsed one group at a
+  // time: holding every parsed component of a large file at once made the
+  // collector stop the page for hundreds of milliseconds.
+  const groups = new Map<string, { main?: Chunk; overrides: Chunk[] }>();
+  let scanned = 0;
   for (const chunk of chunks) {
-    const component = new ICAL.Component(ICAL.parse(text.slice(chunk.start, chunk.end)) as unknown[]);
-    yield;
-    if (component.name === 'vtimezone') {
-      const timezone = new ICAL.Timezone(component);
+    if ((scanned += 1) % 50 === 0) yield;
+    const head = text.slice(chunk.start, chunk.start + 20).toUpperCase();
+    if (head.startsWith('BEGIN:VTIMEZONE')) {
+      const timezone = new ICAL.Timezone(parseChunk(text, chunk));
       if (timezone.tzid) reader.zones.set(timezone.tzid, timezone);
-    } else if (component.name === 'vevent') {
-      const uid = textOf(component, 'uid').trim() || `${component.getFirstProperty('dtstart')?.toICALString() ?? ''}|${textOf(component, 'summary')}`;
+      yield;
+    } else if (head.startsWith('BEGIN:VEVENT')) {
+      const lines = unfoldedTopLines(text.slice(chunk.start, chunk.end));
+      const uid = (lines.find((l) => /^UID[;:]/i.test(l))?.replace(/^[^:]*:/, '').trim() ?? '') || lines.find((l) => /^(DTSTART|SUMMARY)[;:]/i.test(l)) || `entry-${scanned}`;
       const group = groups.get(uid) ?? { overrides: [] };
-      if (component.getFirstProperty('recurrence-id') !== null) group.overrides.push(component);
-      else if (group.main === undefined) group.main = component;
+      if (lines.some((l) => /^RECURRENCE-ID[;:]/i.test(l))) group.overrides.push(chunk);
+      else if (group.main === undefined) group.main = chunk;
       groups.set(uid, group);
     }
   }
   for (const [uid, group] of groups) {
-    importGroup(built, uid, group.main, group.overrides);
+    importGroup(
+      built,
+      uid,
+      group.main === undefined ? undefined : parseChunk(text, group.main),
+      group.overrides.map((o) => parseChunk(text, o)),
+    );
     yield;
   }
   if (reader.unknownZone) built.preview.notices.push({ title: '', kind: 'unknownZone' });
