@@ -21,9 +21,16 @@ function seeded(data) {
 const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 const find = (driver, id, what = id) => waitFor(async () => (await driver.findElements(byTestId(id)))[0], { what });
 
+async function clickButton(driver, name) {
+  const button = await waitFor(async () => (await driver.findElements(By.xpath(`//button[normalize-space()="${name}"]`)))[0], {
+    what: `the button “${name}”`,
+  });
+  await button.click();
+}
+
 async function openDataPage(driver) {
   await find(driver, 'week-grid', 'the week grid');
-  await driver.findElement(By.xpath('//button[normalize-space()="Settings"]')).click();
+  await clickButton(driver, 'Settings');
   await (await find(driver, 'open-data')).click();
   await find(driver, 'settings-data', 'the data page');
 }
@@ -40,7 +47,7 @@ async function message(driver, text) {
 
 // Every block of the week on show, as "title, time" lines in order.
 async function weekBlocks(driver) {
-  await driver.findElement(By.xpath('//button[normalize-space()="This week"]')).click();
+  await clickButton(driver, 'This week');
   await find(driver, 'week-grid', 'the week grid');
   return waitFor(
     async () => {
@@ -104,7 +111,16 @@ try {
     },
     { what: 'the imported records in the data file' },
   );
-  assert.equal(saved.length, original);
+  // Our own export comes back as the same records, ids included; only the
+  // project is new, so it is compared by name.
+  const names = (data) => new Map(data.projects.map((p) => [p.id, p.name]));
+  const comparable = (events, projects) =>
+    events
+      .map(({ projectId, ...rest }) => JSON.stringify({ ...rest, project: projects.get(projectId) }, Object.keys({ ...rest, project: 0 }).sort()))
+      .sort();
+  const stored = JSON.parse(readFileSync(second.primaryFile, 'utf8')).data.appData;
+  const fixture = realisticData('en').appData;
+  assert.deepEqual(comparable(saved, names(stored)), comparable(fixture.events, names(fixture)));
   assert.deepEqual(await weekBlocks(driver), shown);
   console.log(`import: ${original} records through the native open dialog; the week shows the same ${shown.length} blocks`);
 } finally {
