@@ -2,7 +2,6 @@
 // programs read: one VEVENT per record, series as RRULE with EXDATE, and a
 // series' detached occurrences as VEVENTs sharing its UID.
 
-import ICAL from 'ical.js';
 import { dateKeyParts, minutesOfTime, shiftDateKey } from './dates';
 import { expandOccurrences, isSeriesEvent } from './recurrence';
 import type { AppData, CalendarEvent, DateKey } from './records';
@@ -22,16 +21,49 @@ export interface CalendarExportOptions {
   now: Date;
 }
 
-/** A floating (zone-less) date-time: the records carry no zone. */
-function floatingTime(date: DateKey, minutes: number): ICAL.Time {
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+/** A floating (zone-less) date-time, YYYYMMDDTHHMMSS: the records carry no zone. */
+function floatingTime(date: DateKey, minutes: number, seconds = 0): string {
   const dayShift = Math.floor(minutes / 1440);
   const [year, month, day] = dateKeyParts(dayShift === 0 ? date : shiftDateKey(date, dayShift));
   const inDay = minutes - dayShift * 1440;
-  return ICAL.Time.fromData({ year, month, day, hour: Math.floor(inDay / 60), minute: inDay % 60, second: 0, isDate: false });
+  return `${String(year).padStart(4, '0')}${pad2(month)}${pad2(day)}T${pad2(Math.floor(inDay / 60))}${pad2(inDay % 60)}${pad2(seconds)}`;
 }
 
-function utcStamp(now: Date): ICAL.Time {
-  return ICAL.Time.fromJSDate(now, true);
+function utcStamp(now: Date): string {
+  return `${now.toISOString().slice(0, 19).replace(/[-:]/g, '')}Z`;
+}
+
+/** A TEXT value with its backslashes, separators and line breaks escaped. */
+export function escapeText(value: string): string {
+  return value.replace(/[\\;,]/g, (c) => `\\${c}`).replace(/\r\n|\r|\n/g, '\\n');
+}
+
+const encoder = new TextEncoder();
+
+/**
+ * One content line folded so no physical line passes 75 octets (the leading
+ * space of a continuation counts), never inside a character.
+ */
+export function foldLine(line: string): string {
+  if (line.length <= 75 && encoder.encode(line).length <= 75) return line;
+  let out = '';
+  let current = '';
+  let octets = 0;
+  let limit = 75;
+  for (const char of line) {
+    const size = char.length === 2 ? 4 : char.charCodeAt(0) < 0x80 ? 1 : char.charCodeAt(0) < 0x800 ? 2 : 3;
+    if (octets + size > limit) {
+      out += `${current}\r\n `;
+      current = '';
+      octets = 0;
+      limit = 74;
+    }
+    current += char;
+    octets += size;
+  }
+  return out + current;
 }
 
 /**
@@ -39,41 +71,34 @@ function utcStamp(now: Date): ICAL.Time {
  * to the month's last day is written as "the last of the days 28…d", the
  * standard form of the same dates.
  */
-function recurrenceRule(series: CalendarEvent): ICAL.Recur {
+function recurrenceRule(series: CalendarEvent): string {
   const rule = series.recurrence!;
-  const data: Record<string, unknown> = { freq: rule.frequency.toUpperCase() };
+  let text = `FREQ=${rule.frequency.toUpperCase()}`;
   const day = dateKeyParts(series.date)[2];
   if (rule.frequency === 'monthly' && rule.monthEndFallback === true && day >= 29) {
-    data.bymonthday = Array.from({ length: day - 27 }, (_, i) => 28 + i);
-    data.bysetpos = [-1];
+    text += `;BYMONTHDAY=${Array.from({ length: day - 27 }, (_, i) => 28 + i).join(',')};BYSETPOS=-1`;
   }
-  if (rule.endsBefore !== undefined) {
-    // UNTIL is inclusive: the end of the day before the first day without the series.
-    data.until = floatingTime(shiftDateKey(rule.endsBefore, -1), 1439);
-    (data.until as ICAL.Time).second = 59;
-  }
-  return ICAL.Recur.fromData(data as Parameters<typeof ICAL.Recur.fromData>[0]);
+  // UNTIL is inclusive: the end of the day before the first day without the series.
+  if (rule.endsBefore !== undefined) text += `;UNTIL=${floatingTime(shiftDateKey(rule.endsBefore, -1), 1439, 59)}`;
+  return text;
 }
 
 interface ExportContext {
-  stamp: ICAL.Time;
+  stamp: string;
   projectNames: Map<string, string>;
+  lines: string[];
 }
 
-function eventComponent(event: CalendarEvent, uid: string, context: ExportContext): ICAL.Component {
-  const component = new ICAL.Component('vevent');
-  component.updatePropertyWithValue('uid', uid);
-  component.updatePropertyWithValue('dtstamp', context.stamp);
+/** The lines of one VEVENT up to its categories; the caller adds the rest and the END. */
+function eventLines(event: CalendarEvent, uid: string, context: ExportContext): void {
+  const { lines } = context;
   const start = minutesOfTime(event.start);
-  component.updatePropertyWithValue('dtstart', floatingTime(event.date, start));
-  component.updatePropertyWithValue('dtend', floatingTime(event.date, start + event.duration));
-  component.updatePropertyWithValue('summary', event.title);
-  if (event.note !== '') component.updatePropertyWithValue('description', event.note);
-  const categories = new ICAL.Property('categories');
+  lines.push('BEGIN:VEVENT', foldLine(`UID:${uid}`), `DTSTAMP:${context.stamp}`);
+  lines.push(`DTSTART:${floatingTime(event.date, start)}`, `DTEND:${floatingTime(event.date, start + event.duration)}`);
+  lines.push(foldLine(`SUMMARY:${escapeText(event.title)}`));
+  if (event.note !== '') lines.push(foldLine(`DESCRIPTION:${escapeText(event.note)}`));
   const projectName = event.type === 'focus' && event.projectId !== undefined ? context.projectNames.get(event.projectId) : undefined;
-  categories.setValues(projectName === undefined ? [event.type] : [event.type, projectName]);
-  component.addProperty(categories);
-  return component;
+  lines.push(foldLine(`CATEGORIES:${projectName === undefined ? event.type : `${event.type},${escapeText(projectName)}`}`));
 }
 
 /** The series as it shows within the range: its first occurrence there becomes its start. */
@@ -117,11 +142,10 @@ function selectedEvents(events: readonly CalendarEvent[], options: CalendarExpor
 
 /** The iCalendar text of the chosen records, lines ended by CRLF and folded at 75 octets. */
 export function exportCalendar(data: Pick<AppData, 'events' | 'projects'>, options: CalendarExportOptions): string {
-  const calendar = new ICAL.Component(['vcalendar', [], []]);
-  calendar.updatePropertyWithValue('prodid', CALENDAR_PRODID);
-  calendar.updatePropertyWithValue('version', '2.0');
-  calendar.updatePropertyWithValue('calscale', 'GREGORIAN');
-  const context: ExportContext = { stamp: utcStamp(options.now), projectNames: new Map(data.projects.map((p) => [p.id, p.name])) };
+  // Written directly rather than through the library's component objects:
+  // building those for a ten-year document took seconds.
+  const lines = ['BEGIN:VCALENDAR', `PRODID:${CALENDAR_PRODID}`, 'VERSION:2.0', 'CALSCALE:GREGORIAN'];
+  const context: ExportContext = { stamp: utcStamp(options.now), projectNames: new Map(data.projects.map((p) => [p.id, p.name])), lines };
   const { series, others } = selectedEvents(data.events, options);
   const seriesById = new Map(series.map((s) => [s.id, s]));
   // Detached occurrences by series, so a slot they stand in gets no EXDATE.
@@ -138,41 +162,28 @@ export function exportCalendar(data: Pick<AppData, 'events' | 'projects'>, optio
       plain.push(event);
     }
   }
-  for (const event of plain) calendar.addSubcomponent(eventComponent(event, `${event.id}${UID_SUFFIX}`, context));
+  for (const event of plain) {
+    eventLines(event, `${event.id}${UID_SUFFIX}`, context);
+    lines.push('END:VEVENT');
+  }
   for (const s of series) {
     const uid = `${s.id}${UID_SUFFIX}`;
-    const component = eventComponent(s, uid, context);
-    component.updatePropertyWithValue('rrule', recurrenceRule(s));
+    eventLines(s, uid, context);
+    lines.push(`RRULE:${recurrenceRule(s)}`);
     const detached = detachedBySeries.get(s.id) ?? [];
     const detachedSlots = new Set(detached.map((d) => d.recurrenceOriginalDate ?? d.date));
     const start = minutesOfTime(s.start);
     for (const excluded of [...new Set(s.recurrence!.excludedDates ?? [])].sort()) {
-      if (detachedSlots.has(excluded)) continue;
-      const exdate = new ICAL.Property('exdate');
-      exdate.setValue(floatingTime(excluded, start));
-      component.addProperty(exdate);
+      if (!detachedSlots.has(excluded)) lines.push(`EXDATE:${floatingTime(excluded, start)}`);
     }
-    calendar.addSubcomponent(component);
+    lines.push('END:VEVENT');
     for (const occurrence of detached) {
-      const override = eventComponent(occurrence, uid, context);
-      override.updatePropertyWithValue('recurrence-id', floatingTime(occurrence.recurrenceOriginalDate ?? occurrence.date, start));
-      override.updatePropertyWithValue(ID_PROPERTY, occurrence.id);
-      calendar.addSubcomponent(override);
+      eventLines(occurrence, uid, context);
+      lines.push(`RECURRENCE-ID:${floatingTime(occurrence.recurrenceOriginalDate ?? occurrence.date, start)}`);
+      lines.push(foldLine(`${ID_PROPERTY.toUpperCase()}:${occurrence.id.replace(/[\r\n]/g, '')}`));
+      lines.push('END:VEVENT');
     }
   }
-  return `${withFoldLength(() => calendar.toString())}\r\n`;
-}
-
-/**
- * The library counts its fold length without the leading space of a
- * continuation line; one less keeps every physical line within 75 octets.
- */
-function withFoldLength<T>(write: () => T): T {
-  const kept = ICAL.foldLength;
-  ICAL.foldLength = 74;
-  try {
-    return write();
-  } finally {
-    ICAL.foldLength = kept;
-  }
+  lines.push('END:VCALENDAR', '');
+  return lines.join('\r\n');
 }
