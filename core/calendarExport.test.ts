@@ -139,6 +139,17 @@ describe('the written file', () => {
     expect(prop(detached!, 'DTSTART')).toBe('20260421T180000');
   });
 
+  it('leaves out a series cut back to nothing and control characters, which a reader would refuse', () => {
+    const file = exportOf([
+      event({ id: 'empty', date: '2026-04-06', recurrence: { frequency: 'weekly', endsBefore: '2026-04-06' } }),
+      event({ id: 'odd', date: '2026-04-06', title: 'a\u0001b\u001fc\td' }),
+    ]);
+    expect(vevents(file).map((lines) => prop(lines, 'UID'))).toEqual([`odd${UID_SUFFIX}`]);
+    expect(prop(vevents(file)[0]!, 'SUMMARY')).toBe('abc\td');
+    const result = readCalendarFile(file, { eventIds: [], projects: [] }, { now: NOW, newId: nextId });
+    expect(result.ok && result.preview.events.map((e) => e.event.title)).toEqual(['abc\td']);
+  });
+
   it('leaves focus records out when asked and keeps to a date range', () => {
     const events = [
       event({ id: 'early', date: '2026-03-30' }),

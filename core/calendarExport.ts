@@ -37,7 +37,9 @@ function utcStamp(now: Date): string {
 
 /** A TEXT value with its backslashes, separators and line breaks escaped. */
 export function escapeText(value: string): string {
-  return value.replace(/[\\;,]/g, (c) => `\\${c}`).replace(/\r\n|\r|\n/g, '\\n');
+  // Control characters other than line breaks and tabs are not allowed in text.
+  return value
+    .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/g, '').replace(/[\\;,]/g, (c) => `\\${c}`).replace(/\r\n|\r|\n/g, '\\n');
 }
 
 const encoder = new TextEncoder();
@@ -104,6 +106,8 @@ function eventLines(event: CalendarEvent, uid: string, context: ExportContext): 
 /** The series as it shows within the range: its first occurrence there becomes its start. */
 function seriesInRange(series: CalendarEvent, range: { from: DateKey; to: DateKey } | undefined): CalendarEvent | undefined {
   const rule = series.recurrence!;
+  // A series cut back to nothing has no occurrence to write.
+  if (rule.endsBefore !== undefined && rule.endsBefore <= series.date) return undefined;
   if (range === undefined) return series;
   const endsBefore = rule.endsBefore === undefined || rule.endsBefore > shiftDateKey(range.to, 1) ? shiftDateKey(range.to, 1) : rule.endsBefore;
   let date = series.date;
