@@ -1,12 +1,12 @@
 // core/ stays free of the interface: no imports from ui/, React or packages
-// (semver and the build settings excepted), no browser globals, so every
+// (semver, the calendar file library and the build settings excepted), no browser globals, so every
 // module runs in plain node, and no stores: state holders live in ui/.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 
 const dir = import.meta.dirname;
-const allowedOutside = new Set(['semver', '../build-settings.json']);
+const allowedOutside = new Set(['semver', 'ical.js', '../build-settings.json']);
 const modules = readdirSync(dir).filter((f) => f.endsWith('.ts') && !f.endsWith('.test.ts') && !f.endsWith('.bench.ts'));
 
 describe('core modules', () => {

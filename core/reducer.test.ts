@@ -205,3 +205,21 @@ describe('projects, priorities and profile', () => {
     expect(reduceAppData(state, { type: 'calendar.move' } as unknown as ScheduleAction)).toBe(state);
   });
 });
+
+describe('calendar.import', () => {
+  const imported = (id: string): CalendarEvent => ({ id, date: '2026-05-01', start: '09:00', duration: 30, title: id, type: 'life', note: '' });
+  const project: Project = { id: 'np', name: 'New', description: '', color: '#6f8d73', archived: false, createdAt: '2026-01-01T00:00:00.000Z' };
+
+  it('adds a whole file in one change and leaves out records whose id is taken', () => {
+    const start = { ...defaultAppData('Me'), events: [imported('kept')] };
+    const next = reduceAppData(start, { type: 'calendar.import', events: [imported('kept'), imported('a'), imported('b')], projects: [project] });
+    expect(next.events.map((e) => e.id)).toEqual(['kept', 'a', 'b']);
+    expect(next.events[0]).toBe(start.events[0]);
+    expect(next.projects).toEqual([project]);
+  });
+
+  it('returns the same document when nothing is new', () => {
+    const start = { ...defaultAppData('Me'), events: [imported('kept')], projects: [project] };
+    expect(reduceAppData(start, { type: 'calendar.import', events: [imported('kept')], projects: [project] })).toBe(start);
+  });
+});

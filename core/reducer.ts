@@ -33,7 +33,8 @@ export type ScheduleAction =
   | { type: 'project.toggleArchive'; projectId: string }
   | { type: 'project.delete'; projectId: string }
   | { type: 'priority.update'; priority: WeeklyPriority }
-  | { type: 'profile.rename'; name: string };
+  | { type: 'profile.rename'; name: string }
+  | { type: 'calendar.import'; events: CalendarEvent[]; projects: Project[] };
 
 export type ScheduleActionType = ScheduleAction['type'];
 
@@ -66,6 +67,16 @@ function timedFocusRecord(data: AppData, action: Extract<ScheduleAction, { type:
     record.projectId = action.projectId;
   }
   return record;
+}
+
+/** A whole calendar file in one change; records whose id is already taken are left out. */
+function importRecords(data: AppData, events: CalendarEvent[], projects: Project[]): AppData {
+  const eventIds = new Set(data.events.map((e) => e.id));
+  const projectIds = new Set(data.projects.map((p) => p.id));
+  const newEvents = events.filter((e) => !eventIds.has(e.id));
+  const newProjects = projects.filter((p) => !projectIds.has(p.id));
+  if (newEvents.length === 0 && newProjects.length === 0) return data;
+  return { ...data, events: [...data.events, ...newEvents], projects: [...data.projects, ...newProjects] };
 }
 
 export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
@@ -148,6 +159,9 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
 
     case 'profile.rename':
       return { ...data, profileName: action.name };
+
+    case 'calendar.import':
+      return importRecords(data, action.events, action.projects);
 
     default: {
       // The union is closed: a new action type must be handled above.

@@ -35,13 +35,13 @@ struct Fixture : testing::AppFixture {
   }
 };
 
-TEST(Commands, PermissionSetIsExactlyTheTwentyEightNames) {
+TEST(Commands, PermissionSetIsExactlyTheThirtyNames) {
   std::set<std::string_view> names(commands::allowed_commands().begin(), commands::allowed_commands().end());
-  EXPECT_EQ(names.size(), 28u);
+  EXPECT_EQ(names.size(), 30u);
   for (std::string_view name : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|delete",
                                 "plugin:store|save", "plugin:os|locale", "plugin:app|version",
                                 "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event",
-                                "read_conflict_copies", "set_aside_conflict_copy"})
+                                "read_conflict_copies", "set_aside_conflict_copy", "save_text_file", "choose_calendar_file"})
     EXPECT_TRUE(names.contains(name)) << name;
 }
 
@@ -61,7 +61,8 @@ TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
                                                     "plugin:store|delete", "plugin:store|save",
                                                     "read_conflict_copies", "set_aside_conflict_copy"}));
   EXPECT_EQ(dialog, (std::set<std::string_view>{"select_data_directory", "export_json_document",
-                                                 "choose_json_document", "save_png_file", "export_diagnostics"}));
+                                                 "choose_json_document", "save_png_file", "export_diagnostics",
+                                                 "save_text_file", "choose_calendar_file"}));
   std::set<std::string_view> expected_window_only = dialog;
   expected_window_only.insert("restart_application");
   EXPECT_EQ(window_only, expected_window_only);

@@ -7,6 +7,7 @@
 #include "data_files/outside_changes.h"
 #include "data_files/png_file.h"
 #include "data_files/primary_document.h"
+#include "data_files/text_files.h"
 #include "diagnostics/events.h"
 #include "diagnostics/report.h"
 #include "generated/build_settings.h"
@@ -107,6 +108,28 @@ Result<Body> save_png_file(const Args& args) {
   std::vector<std::uint8_t> bytes = TRY(args.bytes("bytes"));
   return Body([name = std::move(name), bytes = std::move(bytes)](App& app) {
     return written(data_files::save_png_file(app, name, bytes));
+  });
+}
+
+// A calendar or spreadsheet file; an unknown kind is refused before any dialog opens.
+Result<Body> save_text_file(const Args& args) {
+  std::string kind = TRY(args.string("kind"));
+  std::string name = TRY(args.string("defaultFileName"));
+  std::string text = TRY(args.string("text"));
+  if (!data_files::text_file_filter(kind)) return fail(args.error("kind", "expected \"ics\" or \"csv\""));
+  return Body([kind = std::move(kind), name = std::move(name), text = std::move(text)](App& app) {
+    return written(data_files::save_text_file(app, kind, name, text));
+  });
+}
+
+// The host keeps its own ceiling whatever the page asks for.
+constexpr std::uint64_t kMaxCalendarBytes = 32ULL * 1024 * 1024;
+
+Result<Body> choose_calendar_file(const Args& args) {
+  const std::uint64_t max_bytes = std::min(TRY(args.unsigned_integer("maxBytes")), kMaxCalendarBytes);
+  return Body([max_bytes](App& app) -> Result<Json> {
+    auto text = TRY(data_files::choose_calendar_file(app, max_bytes));
+    return text ? Json(std::move(*text)) : Json(nullptr);
   });
 }
 
@@ -228,7 +251,7 @@ constexpr bool kDiagnostics = true;
 constexpr bool kWindowOnly = false;
 
 // name, decoder, mode, needs the diagnostics state, the command line may run it.
-constexpr std::array<Command, 28> kTable = {{
+constexpr std::array<Command, 30> kTable = {{
     {"load_primary_document", load_primary_document, Mode::DataFile, false, true},
     {"save_primary_document", save_primary_document, Mode::DataFile, false, true},
     {"replace_primary_document", replace_primary_document, Mode::DataFile, false, true},
@@ -259,6 +282,8 @@ constexpr std::array<Command, 28> kTable = {{
     {"plugin:opener|open_url", open_url, Mode::Inline, false, true},
     {"read_conflict_copies", read_conflict_copies, Mode::DataFile, false, true},
     {"set_aside_conflict_copy", set_aside_conflict_copy, Mode::DataFile, false, true},
+    {"save_text_file", save_text_file, Mode::Dialog, false, kWindowOnly},
+    {"choose_calendar_file", choose_calendar_file, Mode::Dialog, false, kWindowOnly},
 }};
 
 }  // namespace

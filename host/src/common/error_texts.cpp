@@ -13,7 +13,8 @@ constexpr std::array kTable = {
     kAppDataFolderUnknown, kLocationUnreadable,     kLocationDamaged,      kConfigFolderNotCreated,
     kLocationNotWritten,   kTargetExists,           kSelectionInvalid,     kSelectionUnavailable,
     kSelectionExhausted,   kNotADirectory,          kNoPrimaryFile,        kOldPrimaryKept,
-    kPickedPathUnreadable, kImageNotWritten,        kMalformedMessage,
+    kPickedPathUnreadable, kImageNotWritten,        kMalformedMessage,     kExportNotWritten,
+    kImportUnreadable,     kImportTooLarge,
 };
 
 }  // namespace

@@ -56,6 +56,10 @@ inline constexpr ErrorText kOldPrimaryKept{"OLD_PRIMARY_KEPT", "新位置已启�
 inline constexpr ErrorText kPickedPathUnreadable{"PICKED_PATH_UNREADABLE", "无法读取所选文件路径"};
 // Images.
 inline constexpr ErrorText kImageNotWritten{"IMAGE_NOT_WRITTEN", "无法写入图片文件"};
+// Calendar and spreadsheet files.
+inline constexpr ErrorText kExportNotWritten{"EXPORT_NOT_WRITTEN", "无法写入导出文件"};
+inline constexpr ErrorText kImportUnreadable{"IMPORT_UNREADABLE", "无法读取导入文件"};
+inline constexpr ErrorText kImportTooLarge{"FILE_TOO_LARGE", "导入文件太大"};
 // The command wire.
 inline constexpr ErrorText kMalformedMessage{"MALFORMED_MESSAGE", "malformed command message"};
 

@@ -22,7 +22,9 @@ export type HostCommand =
   | 'acknowledge_diagnostic_incident'
   | 'record_diagnostic_event'
   | 'clear_diagnostic_logs'
-  | 'restart_application';
+  | 'restart_application'
+  | 'save_text_file'
+  | 'choose_calendar_file';
 
 /** Shell facilities the interface may call besides the host's table. */
 export type ShellCommand =

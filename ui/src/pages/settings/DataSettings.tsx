@@ -3,6 +3,7 @@ import { Download, FolderOpen, Trash2, Upload } from 'lucide-react';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import { MergeDecisions } from './MergeDecisions';
+import { CalendarFilesSection } from './CalendarFilesSection';
 import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
 
 function SaveStateRow() {
@@ -103,6 +104,7 @@ export function DataSettings() {
           </div>
         )}
       </SettingsSection>
+      <CalendarFilesSection />
       <SettingsSection title={t('dangerZone')} copy={t('dangerZoneCopy')} tone="danger">
         <ControlRow title={t('deleteSavedData')}>
           <button
