@@ -223,6 +223,10 @@ export const en = {
       repeatsWeekly: 'repeats weekly',
       repeatsMonthly: 'repeats monthly',
       chooseWeek: 'Choose a week',
+      needsName: 'Enter a name to save.',
+      needsMinutes: 'Enter at least {{count}} minutes to save.',
+      needsMinutes_one: 'Enter at least {{count}} minute to save.',
+      needsMinutes_other: 'Enter at least {{count}} minutes to save.',
     },
   },
   projects: {

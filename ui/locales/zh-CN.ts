@@ -222,6 +222,10 @@ export const zhCN: LocaleTable = {
       repeatsWeekly: '每周重复',
       repeatsMonthly: '每月重复',
       chooseWeek: '选择一周',
+      needsName: '填写名称后才能保存。',
+      needsMinutes: '至少填写 {{count}} 分钟才能保存。',
+      needsMinutes_one: '至少填写 {{count}} 分钟才能保存。',
+      needsMinutes_other: '至少填写 {{count}} 分钟才能保存。',
     },
   },
   projects: {

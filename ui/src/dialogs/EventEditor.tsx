@@ -1,7 +1,7 @@
 import { useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarPlus, TriangleAlert } from 'lucide-react';
-import { canSaveDraft, type EditorInitial } from '@core/eventDraft';
+import { saveBlock, type EditorInitial } from '@core/eventDraft';
 import { EVENT_DRAFT_FIELDS, EVENT_TYPES, FREQUENCIES } from '@core/records';
 import type { CalendarEvent, EventDraft, EventType, Frequency } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';
@@ -48,7 +48,8 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
   const nameRef = useRef<HTMLInputElement>(null);
   const ids = { name: useId(), duration: useId(), type: useId(), repeat: useId(), note: useId() };
   const existing = initial.id !== undefined;
-  const savable = canSaveDraft(form);
+  const blocked = saveBlock(form, existing);
+  const savable = blocked === undefined;
   const overlaps = hasOverlap(events, initial, form);
   const set = (patch: Partial<EventDraft>) => setForm((current) => ({ ...current, ...patch }));
 
@@ -144,6 +145,11 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
             <p className="form-notice" data-testid="overlap-notice">
               <TriangleAlert size={16} aria-hidden />
               {t('overlap')}
+            </p>
+          )}
+          {blocked !== undefined && (
+            <p className="form-hint" data-testid="save-blocked">
+              {blocked.field === 'title' ? t('weekTools.needsName') : t('weekTools.needsMinutes', { count: blocked.minimum })}
             </p>
           )}
           <div className="dialog-actions">

@@ -61,6 +61,11 @@ export function PriorityEditor({ priority, saved = true, projects, onSave, onClo
             projects={projects}
             keepArchivedId={linked?.archived ? linked.id : undefined}
           />
+          {!canSave && (
+            <p className="form-hint" data-testid="save-blocked">
+              {t('weekTools.needsName')}
+            </p>
+          )}
           <div className="dialog-actions">
             <button type="submit" className="button primary" disabled={!canSave}>
               {t('savePriority')}

@@ -69,6 +69,11 @@ export function ProjectEditor({ project, onSave, onClose }: Props) {
               ))}
             </div>
           </div>
+          {!canSave && (
+            <p className="form-hint" data-testid="save-blocked">
+              {t('weekTools.needsName', { ns: 'calendar' })}
+            </p>
+          )}
           <div className="dialog-actions">
             <button type="submit" className="button primary" disabled={!canSave}>
               {t('saveProject')}

@@ -2,7 +2,7 @@ import { useId, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { AlertCircle, History } from 'lucide-react';
 import { parseDateKey } from '@core/dates';
-import { focusLogDefaults, isLoggedFocusValid, isWholeMinutes } from '@core/focus';
+import { MIN_LOGGED_FOCUS_MINUTES, focusLogDefaults, isLoggedFocusValid, isWholeMinutes } from '@core/focus';
 import { priorityProjectFor } from '@core/priority';
 import type { CalendarEvent, Project, WeeklyPriority } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';
@@ -98,6 +98,11 @@ export function FocusLogForm({ now, projects, priorities, events, onSave, onClos
             <p className="form-notice" role="status">
               <AlertCircle size={16} aria-hidden />
               {t('overlap')}
+            </p>
+          )}
+          {!canSave && (
+            <p className="form-hint" data-testid="save-blocked">
+              {title.trim() === '' ? t('weekTools.needsName') : t('weekTools.needsMinutes', { count: MIN_LOGGED_FOCUS_MINUTES })}
             </p>
           )}
           <div className="dialog-actions">
