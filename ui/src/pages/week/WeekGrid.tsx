@@ -6,6 +6,8 @@ import type { DateKey, TimeOfDay } from '@core/records';
 import { currentTimeLine, minuteTop, timeMarkPositions, type EventGroup, type WeekView } from '@core/weekLayout';
 import { EventBlock } from './EventBlock';
 import { useGridPointer } from './useGridPointer';
+import { useScrollToNow } from './useScrollToNow';
+import { laneBlocks } from '@core/sideBySide';
 
 type Props = {
   view: WeekView;
@@ -13,17 +15,22 @@ type Props = {
   language: string;
   onNewEvent: (date: DateKey, start?: TimeOfDay, duration?: number) => void;
   onOpenGroup: (group: EventGroup) => void;
+  /** Overlapping occurrences in lanes, each its own block. */
+  sideBySide?: boolean;
+  /** Changes whenever the week is opened or "Today" is pressed, to bring now into view. */
+  scrollKey?: number;
 };
 
 const px = (value: number) => `${value}px`;
 
 // The scrolling calendar panel: day heads, the time axis and the grid of
 // blocks, with the pointer rules for adding events.
-export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props) {
+export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, sideBySide = false, scrollKey }: Props) {
   const { t } = useTranslation('calendar');
   const panel = useRef<HTMLDivElement>(null);
   const grid = useRef<HTMLDivElement>(null);
   const { hover, selection, handlers } = useGridPointer({ view, grid, panel, onCreate: onNewEvent });
+  useScrollToNow(panel, view, now, scrollKey);
   const marks = timeMarkPositions(view);
   const nowLine = currentTimeLine(view, now);
   const gridHeight = { height: px(view.calendarHeight) };
@@ -106,9 +113,13 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup }: Props
               data-testid="now-line"
             />
           )}
-          {view.visibleEventGroups.map((group) => (
-            <EventBlock key={`${group.date}-${group.events[0]!.id}`} view={view} group={group} onOpen={onOpenGroup} />
-          ))}
+          {sideBySide
+            ? laneBlocks(view.visibleEventGroups).map(({ group, lane, lanes }) => (
+                <EventBlock key={`${group.date}-${group.events[0]!.id}`} view={view} group={group} lane={{ lane, lanes }} onOpen={onOpenGroup} />
+              ))
+            : view.visibleEventGroups.map((group) => (
+                <EventBlock key={`${group.date}-${group.events[0]!.id}`} view={view} group={group} onOpen={onOpenGroup} />
+              ))}
           {selection && (
             <div
               className="selection-band"

@@ -4,6 +4,7 @@ import { Coffee } from 'lucide-react';
 import { addDays, toDateKey } from '@core/dates';
 import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay, WeeklyPriority } from '@core/records';
 import { buildWeekView, type EventGroup } from '@core/weekLayout';
+import type { OverlapLayout } from '@core/sideBySide';
 import { OverlapChooser } from '../../dialogs/OverlapChooser';
 import { OutsideRangeRow } from './OutsideRangeRow';
 import { PriorityCardSlot } from './PriorityCardSlot';
@@ -20,6 +21,7 @@ export type WeekScreenProps = {
   onNewEvent: (date: DateKey, start?: TimeOfDay, duration?: number) => void;
   onEditOccurrence: (occurrence: Occurrence) => void;
   onDisplayRange: (range: CalendarDisplay) => void;
+  onOverlapLayout?: (layout: OverlapLayout) => void;
   onFocus: () => void;
   /** Absent until there is a way to log past focus: the button is then disabled. */
   onLogFocus: (() => void) | undefined;
@@ -75,6 +77,8 @@ export function WeekScreen(props: WeekScreenProps) {
         onToday={() => props.onAnchor(new Date())}
         onNext={() => props.onAnchor(addDays(anchor, 7))}
         onDisplayRange={props.onDisplayRange}
+        overlapLayout={data.overlapLayout}
+        onOverlapLayout={props.onOverlapLayout}
         onAddCommitment={() => props.onNewEvent(toDateKey(new Date()), '10:00', 60)}
       />
       <div className="week-main">
@@ -85,6 +89,8 @@ export function WeekScreen(props: WeekScreenProps) {
             language={props.language}
             onNewEvent={props.onNewEvent}
             onOpenGroup={openGroup}
+            sideBySide={data.overlapLayout === 'sideBySide'}
+            scrollKey={anchor.getTime()}
           />
           <OutsideRangeRow
             early={view.earlyEvents}
