@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canSaveDraft, duplicateDraft, durationOfDigits } from './eventDraft';
+import { canSaveDraft, duplicateDraft, durationOfDigits, saveBlock } from './eventDraft';
 
 describe('what may be saved', () => {
   it.each([
@@ -12,6 +12,18 @@ describe('what may be saved', () => {
     ['more digits than a number holds exactly', 'Walk', durationOfDigits('9007199254740993'), false],
   ])('%s: %s', (_, title, duration, expected) => {
     expect(canSaveDraft({ title, duration })).toBe(expected);
+  });
+
+  it.each([
+    // form, stored already, why Save is held back
+    [{ title: 'Walk', duration: 14, type: 'life' }, false, { field: 'duration', minimum: 15 }],
+    [{ title: 'Walk', duration: 2, type: 'life' }, true, undefined],
+    [{ title: 'Timer', duration: 2, type: 'focus' }, true, undefined],
+    [{ title: 'Timer', duration: 0, type: 'focus' }, true, { field: 'duration', minimum: 1 }],
+    [{ title: ' ', duration: 60, type: 'life' }, true, { field: 'title' }],
+  ] as const)('%j stored %s is held back by %j', (form, existing, expected) => {
+    expect(saveBlock(form, existing)).toEqual(expected);
+    expect(canSaveDraft(form, existing)).toBe(expected === undefined);
   });
 
   it('reads digits and ignores everything else', () => {

@@ -3,7 +3,9 @@
 
 import { withoutUndefined } from './objects';
 import { EVENT_DRAFT_FIELDS } from './records';
-import type { DateKey, EventDraft, TimeOfDay } from './records';
+import type { DateKey, EventDraft, EventType, TimeOfDay } from './records';
+
+type SavedFields = Pick<EventDraft, 'title' | 'duration'> & { type?: EventType };
 
 /** What the editor starts from: a new draft (no id), a stored event or an occurrence. */
 export type EditorInitial = EventDraft & { id?: string; sourceId?: string; occurrenceDate?: DateKey; isRecurring?: boolean };
@@ -35,8 +37,23 @@ export function isDurationValid(duration: number): boolean {
 }
 
 /** Save is offered only for a non-blank name and a valid duration. */
-export function canSaveDraft(form: Pick<EventDraft, 'title' | 'duration'>): boolean {
-  return form.title.trim() !== '' && isDurationValid(form.duration);
+export function canSaveDraft(form: SavedFields, existing = false): boolean {
+  return saveBlock(form, existing) === undefined;
+}
+
+/** Why Save is not offered, to say under the form; undefined when it is. */
+export type SaveBlock = { field: 'title' } | { field: 'duration'; minimum: number };
+
+/**
+ * The 15-minute floor is for planning new commitments; a stored event, such
+ * as a 2-minute record of the focus timer, keeps any whole length of a minute
+ * or more, and so does focus.
+ */
+export function saveBlock(form: SavedFields, existing = false): SaveBlock | undefined {
+  if (form.title.trim() === '') return { field: 'title' };
+  const minimum = existing || form.type === 'focus' ? 1 : MIN_EVENT_DURATION;
+  if (!Number.isSafeInteger(form.duration) || form.duration < minimum) return { field: 'duration', minimum };
+  return undefined;
 }
 
 /**

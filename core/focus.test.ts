@@ -167,13 +167,17 @@ describe('minutes of focus records', () => {
     expect(check()).toBe(valid);
   });
 
-  it('the log form starts today at the current hour with 45 minutes', () => {
-    expect(focusLogDefaults(local(2026, 3, 4, 16, 47), 'Deep focus')).toEqual({
-      title: 'Deep focus',
-      date: '2026-03-04',
-      start: '16:00',
-      duration: 45,
-    });
+  it.each([
+    // now, the proposed date and start of 45 minutes that end at or before now
+    [local(2026, 3, 4, 16, 47), '2026-03-04', '16:00'],
+    [local(2026, 3, 4, 16, 10), '2026-03-04', '15:25'],
+    [local(2026, 3, 4, 16, 0), '2026-03-04', '15:15'],
+    [local(2026, 3, 4, 0, 20), '2026-03-03', '23:35'],
+  ])('the log form at %s proposes %s %s for 45 minutes', (now, date, start) => {
+    expect(focusLogDefaults(now, 'Deep focus')).toEqual({ title: 'Deep focus', date, start, duration: 45 });
+  });
+
+  it('a day key reads as its noon', () => {
     expect(noonOfDateKey('2026-03-29')).toEqual(local(2026, 3, 29, 12, 0));
   });
 });

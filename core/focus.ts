@@ -2,7 +2,7 @@
 // keeps counting from `startedAt` across restarts; "now" always comes in as
 // an argument.
 
-import { parseDateKey, timestampToDateKey, timestampToTime, toDateKey } from './dates';
+import { parseDateKey, timeOfMinutes, timestampToDateKey, timestampToTime, toDateKey } from './dates';
 import type { AppData, CalendarEvent, FocusSession, Timestamp } from './records';
 
 /** Sessions this long or longer get the "you may have forgotten to stop" warning. */
@@ -155,6 +155,11 @@ export function noonOfDateKey(key: string): Date {
 }
 
 /** The log form's starting values: today, the current hour, 45 minutes. */
+const LOG_FOCUS_DEFAULT_MINUTES = 45;
+
 export function focusLogDefaults(now: Date, title: string): { title: string; date: string; start: string; duration: number } {
-  return { title, date: toDateKey(now), start: `${String(now.getHours()).padStart(2, '0')}:00`, duration: 45 };
+  // A past stretch: 45 minutes that end at the last whole five minutes, never later than now.
+  const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), now.getHours(), Math.floor(now.getMinutes() / 5) * 5);
+  const start = new Date(end.getFullYear(), end.getMonth(), end.getDate(), end.getHours(), end.getMinutes() - LOG_FOCUS_DEFAULT_MINUTES);
+  return { title, date: toDateKey(start), start: timeOfMinutes(start.getHours() * 60 + start.getMinutes()), duration: LOG_FOCUS_DEFAULT_MINUTES };
 }

@@ -91,6 +91,8 @@ export interface AppData {
   profileName: string;
   calendarDisplay: CalendarDisplay;
   focusSession?: FocusSession;
+  /** How the week draws overlapping events; grouped when absent. */
+  overlapLayout?: 'grouped' | 'sideBySide';
 }
 
 /** One dated appearance of a stored event; built for views, never stored. */

@@ -14,6 +14,7 @@ export type ScheduleAction =
   | { type: 'calendar.update'; event: CalendarEvent }
   | { type: 'calendar.delete'; eventId: string }
   | { type: 'calendar.display'; calendarDisplay: CalendarDisplay }
+  | { type: 'calendar.overlapLayout'; overlapLayout: 'grouped' | 'sideBySide' }
   | { type: 'recurrence.apply'; command: RecurrenceCommand; generatedId: string }
   | { type: 'focus.start'; startedAt: Timestamp; projectId?: string }
   | { type: 'focus.end'; endedAt: Timestamp; title: string }
@@ -98,6 +99,10 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
 
     case 'calendar.display':
       return { ...data, calendarDisplay: action.calendarDisplay };
+
+    case 'calendar.overlapLayout':
+      if (data.overlapLayout === action.overlapLayout) return data;
+      return { ...data, overlapLayout: action.overlapLayout };
 
     case 'recurrence.apply':
       return withEvents(data, applyRecurrenceCommand(data.events, action.command, action.generatedId));

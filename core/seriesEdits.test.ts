@@ -110,6 +110,25 @@ describe('this and future occurrences', () => {
     expect(created).toEqual({ ...draft({ date: '2026-05-20' }), id: 'new' });
   });
 
+  it('from a month-end stand-in keeps the series on its own day of month', () => {
+    const rule: RecurrenceRule = { frequency: 'monthly', monthEndFallback: true };
+    const monthly = event({ id: 's', date: '2026-01-31', title: 'Rent', recurrence: rule });
+    const cases: [string, string, RecurrenceRule, string[]][] = [
+      // slot, draft date, draft rule, dates the renamed series shows on from April to August
+      ['2026-04-30', '2026-04-30', rule, ['2026-04-30', '2026-05-31', '2026-06-30', '2026-07-31', '2026-08-31']],
+      // a real 31st, and a moved date, start the new series on the draft's day as before
+      ['2026-05-31', '2026-05-31', rule, ['2026-05-31', '2026-06-30', '2026-07-31', '2026-08-31']],
+      ['2026-04-30', '2026-04-29', rule, ['2026-04-29', '2026-05-29', '2026-06-29', '2026-07-29', '2026-08-29']],
+      ['2026-04-30', '2026-04-30', { frequency: 'weekly', monthEndFallback: false }, ['2026-04-30', '2026-05-07']],
+    ];
+    for (const [slot, date, next, expected] of cases) {
+      const result = applyRecurrenceCommand([monthly], command('future', slot, save(draft({ date, title: 'Rent 2', recurrence: next }))), 'new');
+      const shown = expandOccurrences(result, '2026-01-01', '2026-08-31');
+      expect(shown.filter((o) => o.sourceId === 's').every((o) => o.date < slot)).toBe(true);
+      expect(shown.filter((o) => o.sourceId === 'new').map((o) => o.date).slice(0, expected.length)).toEqual(expected);
+    }
+  });
+
   it('never lengthens a series that already ends before the slot', () => {
     const short = event({ id: 's', date: '2026-05-05', recurrence: { frequency: 'daily', endsBefore: '2026-05-10' } });
     const [result] = applyRecurrenceCommand([short], command('future', '2026-05-20', del), 'new');

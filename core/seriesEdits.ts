@@ -1,7 +1,7 @@
 // Rewrites of the stored event list when one occurrence of a series is saved or
 // deleted with a chosen reach: that occurrence, it and the later ones, or all.
 
-import { daysBetweenKeys, shiftDateKey } from './dates';
+import { dateKeyParts, daysBetweenKeys, daysInMonth, shiftDateKey } from './dates';
 import { omit, withoutUndefined } from './objects';
 import type { CalendarEvent, DateKey, EventDraft, RecurrenceRule } from './records';
 
@@ -114,9 +114,38 @@ function applyFuture({ events, series, isDetached, occurrenceDate, change, gener
     tail.push({ ...series, recurrence: truncatedRule });
   }
   if (change.kind === 'save') {
-    tail.push({ ...omit(change.draft, 'recurrenceSourceId', 'recurrenceOriginalDate'), id: generatedId });
+    const created: CalendarEvent = { ...omit(change.draft, 'recurrenceSourceId', 'recurrenceOriginalDate'), id: generatedId };
+    tail.push(keepDayOfMonth(created, series, occurrenceDate));
   }
   return [...remaining, ...tail];
+}
+
+/**
+ * A series takes its day of month from its date, so a new monthly series that
+ * starts on a month-end stand-in (30 April for the 31st) would fall on the 30th
+ * from then on. Such a series is dated on the last real day of month before the
+ * stand-in and excludes that date: it still shows first on the stand-in, and
+ * keeps the original day of month after it.
+ */
+function keepDayOfMonth(created: CalendarEvent, series: SeriesEvent, occurrenceDate: DateKey): CalendarEvent {
+  const rule = created.recurrence;
+  if (rule?.frequency !== 'monthly' || rule.monthEndFallback !== true) return created;
+  if (series.recurrence.frequency !== 'monthly' || series.recurrence.monthEndFallback !== true) return created;
+  if (created.date !== occurrenceDate) return created;
+  const dayOfMonth = dateKeyParts(series.date)[2];
+  const [year, month, day] = dateKeyParts(occurrenceDate);
+  if (day >= dayOfMonth || day !== daysInMonth(year, month)) return created;
+  // The month before a short month always has the day (only February is
+  // shorter than 29 days, and March is never short).
+  const [prevYear, prevMonth] = month === 1 ? [year - 1, 12] : [year, month - 1];
+  if (daysInMonth(prevYear, prevMonth) < dayOfMonth) return created;
+  const anchor = `${prevYear}-${String(prevMonth).padStart(2, '0')}-${String(dayOfMonth).padStart(2, '0')}`;
+  const excluded = rule.excludedDates ?? [];
+  return {
+    ...created,
+    date: anchor,
+    recurrence: { ...rule, excludedDates: excluded.includes(anchor) ? [...excluded] : [anchor, ...excluded] },
+  };
 }
 
 function applySeries({ events, series, isDetached, occurrenceDate, change }: SeriesEdit): CalendarEvent[] {

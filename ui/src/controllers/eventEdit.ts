@@ -90,7 +90,7 @@ export function createEventEditController(options: EventEditControllerOptions): 
 
     saveEvent(form) {
       const modal = state().eventModal;
-      if (modal === undefined || !canSaveDraft(form)) return false;
+      if (modal === undefined || !canSaveDraft(form, modal.initial.id !== undefined)) return false;
       const draft = draftFromForm(form);
       if (isSeries(modal.source)) {
         setState({ ...state(), scopeAction: { kind: 'save', draft } });

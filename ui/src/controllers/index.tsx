@@ -1,5 +1,5 @@
 import { createContext, useContext, type ReactNode } from 'react';
-import { toDateKey } from '@core/dates';
+import { parseDateKey, toDateKey } from '@core/dates';
 import type { DateKey, EventDraft, Occurrence, TimeOfDay } from '@core/records';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import type { StorageClient } from '../storage';
@@ -128,6 +128,8 @@ export function createControllers(options: ControllerOptions): Controllers {
       return created;
     },
     chooseSearchResult(occurrence) {
+      // The week moves first, so the editor opens over the result's own week.
+      navigation.setAnchor(parseDateKey(occurrence.date));
       eventEdit.openOccurrence(occurrence);
       search.close();
     },

@@ -1,3 +1,4 @@
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarDays, ChevronLeft, ChevronRight } from 'lucide-react';
 import {
@@ -38,21 +39,85 @@ type Props = {
 
 // Segment-wise date entry in the interface language with a Monday-first
 // month popup. Clearing segments never reports a value: the last date stays.
+// Typed digits are held until the segment is complete (focus moves on to the
+// next segment) or the field is left, so that erasing "12" does not report
+// the 1st on the way.
 export function DateEntry({ label, value, onChange }: Props) {
   const { t, i18n } = useTranslation('common');
+  const [pending, setPending] = useState<CalendarDate | null>(null);
+  const [popupOpen, setPopupOpen] = useState(false);
+  // Remounting the field after an abandoned edit shows the kept value again.
+  const [generation, setGeneration] = useState(0);
+  const abandoned = useRef(false);
+  const popupShown = useRef(false);
+  const field = useRef<HTMLDivElement>(null);
+  // Digits and erasing build a segment; arrows and the popup give whole dates.
+  const typing = useRef(false);
+  const commit = (leaving: boolean) => {
+    // A field left with an empty segment abandons the typed date: the last
+    // complete one stays. Moving between segments just waits.
+    if (field.current?.querySelector('[data-placeholder]')) {
+      if (!leaving) return;
+      abandoned.current = true;
+    }
+    if (abandoned.current) {
+      setPending(null);
+    } else if (pending !== null) {
+      setPending(null);
+      if (pending.toString() !== value) onChange(pending.toString());
+    }
+    if (abandoned.current && !popupShown.current) {
+      abandoned.current = false;
+      setGeneration((n) => n + 1);
+    }
+  };
   return (
     <I18nProvider locale={i18n.language}>
       <DatePicker
+        key={generation}
         className="date-entry"
-        value={calendarDateOfKey(value)}
+        value={pending ?? calendarDateOfKey(value)}
         onChange={(next) => {
-          if (next !== null) onChange(next.toString());
+          if (next === null) {
+            abandoned.current = true;
+            setPending(null);
+            return;
+          }
+          abandoned.current = false;
+          if (popupOpen || !typing.current) {
+            setPending(null);
+            onChange(next.toString());
+            return;
+          }
+          setPending(next);
+        }}
+        isOpen={popupOpen}
+        onOpenChange={(open) => {
+          popupShown.current = open;
+          if (open) commit(false);
+          setPopupOpen(open);
         }}
         firstDayOfWeek="mon"
         granularity="day"
       >
         <Label className="control-label">{label}</Label>
-        <Group className="date-entry-field">
+        <Group
+          ref={field}
+          className="date-entry-field"
+          onFocus={(e) => {
+            // Focus moving on from a segment means that segment is complete.
+            if (e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget)) commit(false);
+          }}
+          onBlur={(e) => {
+            if (!(e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget))) commit(true);
+          }}
+          onKeyDownCapture={(e) => {
+            typing.current = /^[0-9]$/.test(e.key) || e.key === 'Backspace' || e.key === 'Delete';
+          }}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter') commit(false);
+          }}
+        >
           <DateInput className="date-entry-input">
             {(segment) => <DateSegment className="date-entry-segment" segment={segment} />}
           </DateInput>

@@ -210,4 +210,41 @@ describe('the date entry control', () => {
     expect(document.querySelector('[role="dialog"]')).toBeNull();
     expect(segments()).toEqual(['6', '20', '2026']);
   });
+
+  describe('erasing a typed day', () => {
+    const backspace = (el: HTMLElement, times: number) =>
+      Array.from({ length: times }).reduce<Promise<void>>(
+        (done) =>
+          done.then(() =>
+            act(async () => {
+              el.dispatchEvent(new KeyboardEvent('keydown', { key: 'Backspace', bubbles: true, cancelable: true }));
+            }),
+          ),
+        Promise.resolve(),
+      );
+    const outside = () => {
+      const button = document.createElement('button');
+      document.body.append(button);
+      return button;
+    };
+
+    it.each([
+      // presses, where focus goes next, what is reported, what the field shows after
+      [1, 'outside', ['2026-05-01'], ['5', '1', '2026']],
+      [1, 'year', ['2026-05-01'], ['5', '1', '2026']],
+      [2, 'outside', [], ['5', '12', '2026']],
+    ] as const)('%i Backspace then focus %s reports %j', async (presses, next, reported, shown) => {
+      const onChange = vi.fn();
+      await render(<Harness initial="2026-05-12" onChange={onChange} />);
+      const spin = () => container.querySelectorAll<HTMLElement>('[role="spinbutton"]');
+      await act(async () => spin()[1]!.focus());
+      await backspace(spin()[1]!, presses);
+      // Nothing half-typed is reported while the day is being edited.
+      expect(onChange).not.toHaveBeenCalled();
+      const target = next === 'outside' ? outside() : spin()[2]!;
+      await act(async () => target.focus());
+      expect(onChange.mock.calls.map((c) => c[0])).toEqual(reported);
+      expect(segments()).toEqual(shown);
+    });
+  });
 });

@@ -92,6 +92,11 @@ describe('editing an occurrence of a series', () => {
 
     const scope = dialogNamed('Save recurring event')!;
     expect(scope.getAttribute('aria-modal')).toBeNull();
+    // The narrowest reach is the one a stray Enter picks.
+    expect(document.activeElement).toBe(buttonIn(scope, 'This occurrence only'));
+    expect([...scope.querySelectorAll('.scope-choice.primary')].map((b) => b.querySelector('span')!.textContent)).toEqual([
+      'This occurrence only',
+    ]);
     expect(editor.getAttribute('aria-modal')).toBe('true');
     expect(scope.textContent).toContain('This occurrence does not change the repeat frequency.');
     expect(dispatch).not.toHaveBeenCalled();

@@ -1,7 +1,7 @@
 import { useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CalendarPlus, TriangleAlert } from 'lucide-react';
-import { canSaveDraft, type EditorInitial } from '@core/eventDraft';
+import { saveBlock, type EditorInitial } from '@core/eventDraft';
 import { EVENT_DRAFT_FIELDS, EVENT_TYPES, FREQUENCIES } from '@core/records';
 import type { CalendarEvent, EventDraft, EventType, Frequency } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';
@@ -9,6 +9,7 @@ import { DateEntry } from '../controls/DateEntry';
 import { DurationField } from '../controls/DurationField';
 import { TimeEntry } from '../controls/TimeEntry';
 import { Dialog } from '../frame/Dialog';
+import { sameFormValues, useDiscardGuard } from './DiscardGuard';
 import { TextField } from '../controls/TextField';
 
 /** The ten editor fields of the record the editor starts from. */
@@ -43,123 +44,134 @@ type Props = {
 // dialog opened over it and closed again leaves the edits as they were.
 export function EventEditor({ initial, events, onSave, onDelete, onClose, onDuplicate }: Props) {
   const { t } = useTranslation('calendar');
-  const [form, setForm] = useState(() => formOf(initial));
+  const [opened] = useState(() => formOf(initial));
+  const [form, setForm] = useState(opened);
+  const { requestClose, question } = useDiscardGuard(!sameFormValues(form, opened), onClose);
   const nameRef = useRef<HTMLInputElement>(null);
   const ids = { name: useId(), duration: useId(), type: useId(), repeat: useId(), note: useId() };
   const existing = initial.id !== undefined;
-  const savable = canSaveDraft(form);
+  const blocked = saveBlock(form, existing);
+  const savable = blocked === undefined;
   const overlaps = hasOverlap(events, initial, form);
   const set = (patch: Partial<EventDraft>) => setForm((current) => ({ ...current, ...patch }));
 
   return (
-    <Dialog
-      title={t(existing ? 'editEvent' : 'addEvent')}
-      description={t('eventIntro')}
-      icon={<CalendarPlus size={22} aria-hidden />}
-      onClose={onClose}
-      initialFocus={nameRef}
-      className="event-editor"
-      guide="life-form"
-    >
-      <form
-        className="editor-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          if (savable) onSave(form);
-        }}
+    <>
+      <Dialog
+        title={t(existing ? 'editEvent' : 'addEvent')}
+        description={t('eventIntro')}
+        icon={<CalendarPlus size={22} aria-hidden />}
+        onClose={requestClose}
+        initialFocus={nameRef}
+        className="event-editor"
+        guide="life-form"
       >
-        <TextField
-          id={ids.name}
-          inputRef={nameRef}
-          label={t('name')}
-          value={form.title}
-          placeholder={t('namePlaceholder')}
-          onChange={(title) => set({ title })}
-        />
-        <div className="field-row">
-          <DateEntry label={t('date')} value={form.date} onChange={(date) => set({ date })} />
-          <TimeEntry label={t('startTime')} value={form.start} onChange={(start) => set({ start })} />
-        </div>
-        <div className="field-row">
-          <div className="field">
-            <label htmlFor={ids.duration}>{t('duration')}</label>
-            <DurationField id={ids.duration} value={form.duration} onChange={(duration) => set({ duration })} />
+        <form
+          className="editor-form"
+          onSubmit={(event) => {
+            event.preventDefault();
+            if (savable) onSave(form);
+          }}
+        >
+          <TextField
+            id={ids.name}
+            inputRef={nameRef}
+            label={t('name')}
+            value={form.title}
+            placeholder={t('namePlaceholder')}
+            onChange={(title) => set({ title })}
+          />
+          <div className="field-row">
+            <DateEntry label={t('date')} value={form.date} onChange={(date) => set({ date })} />
+            <TimeEntry label={t('startTime')} value={form.start} onChange={(start) => set({ start })} />
+          </div>
+          <div className="field-row">
+            <div className="field">
+              <label htmlFor={ids.duration}>{t('duration')}</label>
+              <DurationField id={ids.duration} value={form.duration} onChange={(duration) => set({ duration })} />
+            </div>
+            <div className="field">
+              <label htmlFor={ids.type}>{t('type')}</label>
+              <select
+                id={ids.type}
+                className="text-input"
+                value={form.type}
+                onChange={(event) => set({ type: event.target.value as EventType })}
+              >
+                {EVENT_TYPES.map((type) => (
+                  <option key={type} value={type}>
+                    {t(type)}
+                  </option>
+                ))}
+              </select>
+            </div>
           </div>
           <div className="field">
-            <label htmlFor={ids.type}>{t('type')}</label>
+            <label htmlFor={ids.repeat}>{t('recurrence')}</label>
             <select
-              id={ids.type}
+              id={ids.repeat}
               className="text-input"
-              value={form.type}
-              onChange={(event) => set({ type: event.target.value as EventType })}
+              value={form.recurrence?.frequency ?? 'once'}
+              onChange={(event) => setForm((current) => withFrequency(current, event.target.value as Frequency | 'once'))}
             >
-              {EVENT_TYPES.map((type) => (
-                <option key={type} value={type}>
-                  {t(type)}
+              <option value="once">{t('once')}</option>
+              {FREQUENCIES.map((frequency) => (
+                <option key={frequency} value={frequency}>
+                  {t(frequency)}
                 </option>
               ))}
             </select>
           </div>
-        </div>
-        <div className="field">
-          <label htmlFor={ids.repeat}>{t('recurrence')}</label>
-          <select
-            id={ids.repeat}
-            className="text-input"
-            value={form.recurrence?.frequency ?? 'once'}
-            onChange={(event) => setForm((current) => withFrequency(current, event.target.value as Frequency | 'once'))}
-          >
-            <option value="once">{t('once')}</option>
-            {FREQUENCIES.map((frequency) => (
-              <option key={frequency} value={frequency}>
-                {t(frequency)}
-              </option>
-            ))}
-          </select>
-        </div>
-        {form.recurrence?.frequency === 'monthly' && (
-          <label className="check-field">
-            <input
-              type="checkbox"
-              checked={form.recurrence.monthEndFallback === true}
-              onChange={(event) => set({ recurrence: { ...form.recurrence!, monthEndFallback: event.target.checked } })}
+          {form.recurrence?.frequency === 'monthly' && (
+            <label className="check-field">
+              <input
+                type="checkbox"
+                checked={form.recurrence.monthEndFallback === true}
+                onChange={(event) => set({ recurrence: { ...form.recurrence!, monthEndFallback: event.target.checked } })}
+              />
+              {t('monthEnd')}
+            </label>
+          )}
+          <div className="field">
+            <label htmlFor={ids.note}>{t('note')}</label>
+            <textarea
+              id={ids.note}
+              className="text-input"
+              rows={3}
+              value={form.note}
+              placeholder={t('optional', { ns: 'common' })}
+              onChange={(event) => set({ note: event.target.value })}
             />
-            {t('monthEnd')}
-          </label>
-        )}
-        <div className="field">
-          <label htmlFor={ids.note}>{t('note')}</label>
-          <textarea
-            id={ids.note}
-            className="text-input"
-            rows={3}
-            value={form.note}
-            placeholder={t('optional', { ns: 'common' })}
-            onChange={(event) => set({ note: event.target.value })}
-          />
-        </div>
-        {overlaps && (
-          <p className="form-notice" data-testid="overlap-notice">
-            <TriangleAlert size={16} aria-hidden />
-            {t('overlap')}
-          </p>
-        )}
-        <div className="dialog-actions">
-          {existing && (
-            <button type="button" className="button danger" onClick={onDelete}>
-              {t('delete', { ns: 'common' })}
-            </button>
+          </div>
+          {overlaps && (
+            <p className="form-notice" data-testid="overlap-notice">
+              <TriangleAlert size={16} aria-hidden />
+              {t('overlap')}
+            </p>
           )}
-          {existing && onDuplicate && (
-            <button type="button" className="button" onClick={() => onDuplicate(form)}>
-              {t('planning.duplicate')}
-            </button>
+          {blocked !== undefined && (
+            <p className="form-hint" data-testid="save-blocked">
+              {blocked.field === 'title' ? t('weekTools.needsName') : t('weekTools.needsMinutes', { count: blocked.minimum })}
+            </p>
           )}
-          <button type="submit" className="button primary" disabled={!savable}>
-            {t('saveEvent')}
-          </button>
-        </div>
-      </form>
-    </Dialog>
+          <div className="dialog-actions">
+            {existing && (
+              <button type="button" className="button danger" onClick={onDelete}>
+                {t('delete', { ns: 'common' })}
+              </button>
+            )}
+            {existing && onDuplicate && (
+              <button type="button" className="button" onClick={() => onDuplicate(form)}>
+                {t('planning.duplicate')}
+              </button>
+            )}
+            <button type="submit" className="button primary" disabled={!savable}>
+              {t('saveEvent')}
+            </button>
+          </div>
+        </form>
+      </Dialog>
+      {question}
+    </>
   );
 }

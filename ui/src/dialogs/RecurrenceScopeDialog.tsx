@@ -1,3 +1,4 @@
+import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Repeat } from 'lucide-react';
 import type { RecurrenceScope } from '@core/seriesEdits';
@@ -10,15 +11,17 @@ type Props = {
 };
 
 const SCOPES: { scope: RecurrenceScope; label: string; copy: string; primary?: boolean }[] = [
-  { scope: 'single', label: 'thisOnly', copy: 'thisOnlyCopy' },
+  // The narrowest reach is the default: a stray Enter changes one day only.
+  { scope: 'single', label: 'thisOnly', copy: 'thisOnlyCopy', primary: true },
   { scope: 'future', label: 'thisAndFuture', copy: 'thisAndFutureCopy' },
-  { scope: 'series', label: 'entireSeries', copy: 'entireSeriesCopy', primary: true },
+  { scope: 'series', label: 'entireSeries', copy: 'entireSeriesCopy' },
 ];
 
 // Asks how far a change to a recurring event reaches. It sits over the
 // editor without being modal; closing it returns to the editor.
 export function RecurrenceScopeDialog({ kind, onApply, onClose }: Props) {
   const { t } = useTranslation('calendar');
+  const first = useRef<HTMLButtonElement>(null);
   return (
     <Dialog
       title={t(kind === 'delete' ? 'deleteRecurring' : 'editRecurring')}
@@ -27,11 +30,13 @@ export function RecurrenceScopeDialog({ kind, onApply, onClose }: Props) {
       onClose={onClose}
       className="scope-dialog"
       modal={false}
+      initialFocus={first}
     >
       <div className="scope-choices">
         {SCOPES.map(({ scope, label, copy, primary }) => (
           <button
             key={scope}
+            ref={primary ? first : undefined}
             type="button"
             className={primary ? 'scope-choice primary' : 'scope-choice'}
             onClick={() => onApply(scope)}

@@ -6,6 +6,7 @@ import { FocusConfirmationDialog } from './focus/FocusConfirmationDialog';
 import { FocusLogForm } from './focus/FocusLogForm';
 import { FocusTimerDialog } from './focus/FocusTimerDialog';
 import { PriorityEditor } from './PriorityEditor';
+import { savedPriority } from '@core/priority';
 import { ProjectEditor } from './ProjectEditor';
 
 export function FocusLogLayer() {
@@ -72,12 +73,13 @@ export function ProjectEditorLayer() {
 export function PriorityEditorLayer() {
   const { eventEdit, storage } = useControllers();
   const { priorityModal } = useStore(eventEdit);
-  const projects = useStore(storage).data.projects;
+  const { projects, priorities } = useStore(storage).data;
   if (priorityModal === undefined) return null;
   return (
     <PriorityEditor
       key={priorityModal.weekStart}
       priority={priorityModal}
+      saved={savedPriority(priorities, priorityModal.weekStart) !== undefined}
       projects={projects}
       onSave={eventEdit.savePriority}
       onClose={eventEdit.closePriority}

@@ -189,6 +189,38 @@ describe('the frame', () => {
     expect(container.querySelector('.search-results')!.textContent).toBe('No matching events');
   });
 
+  it('lists results nearest the shown week with more on request, and a chosen one moves the week', async () => {
+    const walk = (id: string, date: string) => ({ id, date, start: '07:15', duration: 30, title: `Walk ${id}`, type: 'life' as const, note: '' });
+    const events = [
+      ...Array.from({ length: 8 }, (_, i) => walk(`w${i}`, `2027-01-${String(10 + i).padStart(2, '0')}`)),
+      walk('past', '2026-11-02'),
+      // A slot of a weekly series moved from Monday 21 to Wednesday 23 December.
+      { ...walk('series', '2026-12-07'), recurrence: { frequency: 'weekly' as const, excludedDates: ['2026-12-21'] } },
+      { ...walk('moved', '2026-12-23'), recurrenceSourceId: 'series', recurrenceOriginalDate: '2026-12-21' },
+    ];
+    const controllers = await render(fakeStorage({}, { events }).client, fakeDiagnostics(), undefined, new Date(2026, 11, 15, 10));
+    await act(async () => ($('.search .icon-button') as HTMLButtonElement).click());
+    const field = () => $('.search input') as HTMLInputElement;
+    const rows = () => [...container.querySelectorAll('.search-results li')].map((li) => li.textContent);
+    // One space is a query like any other: the list shows what the grid keeps.
+    await act(async () => setValue(field(), ' '));
+    expect(rows()).toHaveLength(6);
+    expect(rows().slice(0, 3)).toEqual([
+      'Walk seriesMon, Dec 14, 2026 · 07:15',
+      'Walk movedWed, Dec 23, 2026 · 07:15',
+      'Walk w0Sun, Jan 10, 2027 · 07:15',
+    ]);
+    await act(async () => byText('Show 5 more').click());
+    expect(rows()).toHaveLength(11);
+    expect(rows().at(-1)).toBe('Walk pastMon, Nov 2, 2026 · 07:15');
+    expect(byText('Show 0 more')).toBeUndefined();
+
+    await act(async () => (container.querySelectorAll<HTMLButtonElement>('.search-results li button')[1]!).click());
+    const { anchor } = controllers.navigation.getSnapshot();
+    expect([anchor.getFullYear(), anchor.getMonth(), anchor.getDate()]).toEqual([2026, 11, 23]);
+    expect(controllers.eventEdit.getSnapshot().eventModal?.initial).toMatchObject({ id: 'moved', date: '2026-12-23' });
+  });
+
   it('starts a timed focus from the top bar and completes an active focus task', async () => {
     const storage = fakeStorage();
     const guide = { ...createGuideController(storage.client), activeTask: () => 'focus-record' as const, finishActiveTask: vi.fn() };

@@ -98,4 +98,64 @@ describe('stacked dialogs', () => {
     await act(async () => save.dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', bubbles: true, cancelable: true })));
     expect(document.activeElement).toBe(card.querySelector('button'));
   });
+
+  it('keeps Tab inside past a disclosure summary and skips what a closed disclosure hides', async () => {
+    await render(
+      <Dialog title="Share" closeLabel="Close" onClose={() => {}}>
+        <details open>
+          <summary>Show on card</summary>
+          <button type="button">Name</button>
+        </details>
+        <details>
+          <summary>More</summary>
+          <button type="button">Hidden</button>
+        </details>
+        <button type="button">Save</button>
+      </Dialog>,
+    );
+    const named = (text: string) =>
+      [...container.querySelectorAll<HTMLElement>('button, summary')].find(
+        (b) => (b.textContent || b.getAttribute('aria-label')) === text,
+      )!;
+    const tab = (from: HTMLElement, shiftKey = false) =>
+      act(async () => from.dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', shiftKey, bubbles: true, cancelable: true })));
+    const cases: [string, boolean, string][] = [
+      // from, backwards, where focus ends when the trap steps in
+      ['More', false, 'Save'],
+      ['Save', false, 'Close'],
+      ['Close', true, 'Save'],
+    ];
+    for (const [from, back, to] of cases) {
+      named(from).focus();
+      await tab(named(from), back);
+      expect([from, document.activeElement?.textContent || document.activeElement?.getAttribute('aria-label')]).toEqual([from, to]);
+    }
+  });
+
+  it('gives focus back to the opener after a backdrop press, even when the press focused a container', async () => {
+    function Page() {
+      const [open, setOpen] = useState(false);
+      return (
+        <main tabIndex={-1}>
+          <button type="button" onClick={() => setOpen(true)}>
+            Share this week
+          </button>
+          {open && (
+            <Dialog title="Share" closeLabel="Close" onClose={() => setOpen(false)}>
+              <button type="button">Save</button>
+            </Dialog>
+          )}
+        </main>
+      );
+    }
+    await render(<Page />);
+    const opener = container.querySelector('button')!;
+    opener.focus();
+    await act(async () => opener.click());
+    container.querySelector('main')!.focus();
+    const backdrop = container.querySelector('.dialog-backdrop')!;
+    await act(async () => backdrop.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true })));
+    expect(container.querySelector('[role="dialog"]')).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
 });

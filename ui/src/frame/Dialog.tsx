@@ -4,7 +4,7 @@ import { translate } from '../i18n';
 import { DialogLayerIndex, registerDialog } from './dialogStack';
 
 const FOCUSABLE =
-  'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), select:not([disabled]), [tabindex]:not([tabindex="-1"])';
+  'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), select:not([disabled]), summary, [tabindex]:not([tabindex="-1"])';
 
 // Elements outside a dialog that its focus trap lets in (the guide's coach-mark card).
 export const PASSTHROUGH_ATTRIBUTE = 'data-dialog-passthrough';
@@ -27,8 +27,15 @@ type DialogProps = {
   testId?: string;
 };
 
+// What Tab can reach: drawn, and not inside a closed disclosure (its summary stays).
+function tabbable(element: HTMLElement): boolean {
+  if (typeof element.checkVisibility === 'function' && !element.checkVisibility()) return false;
+  const closed = element.closest('details:not([open])');
+  return closed === null || (element.tagName === 'SUMMARY' && element.parentElement === closed);
+}
+
 function focusables(panel: HTMLElement): HTMLElement[] {
-  const inside = [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)];
+  const inside = [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(tabbable);
   const outside = [...document.querySelectorAll<HTMLElement>(`[${PASSTHROUGH_ATTRIBUTE}]`)].flatMap((root) =>
     root.matches(FOCUSABLE) ? [root] : [...root.querySelectorAll<HTMLElement>(FOCUSABLE)],
   );
@@ -65,7 +72,9 @@ export function Dialog(props: DialogProps) {
       // Give focus back only if it is still inside this dialog or lost, not if
       // the user has already moved on to another dialog.
       const active = document.activeElement;
-      if (!active || active === document.body || panel.current?.contains(active) || !active.isConnected) {
+      // A press on the backdrop may leave focus on a container such as the main region.
+      const onControl = active instanceof HTMLElement && active.isConnected && active.matches(FOCUSABLE);
+      if (!onControl || panel.current?.contains(active)) {
         if (previous?.isConnected) previous.focus();
       }
     };
@@ -88,6 +97,8 @@ export function Dialog(props: DialogProps) {
   const onBackdrop = (event: React.MouseEvent) => {
     if (event.target !== event.currentTarget) return;
     if (registration.current && !registration.current.isTop()) return;
+    // The press must not move focus to the page behind before it is given back.
+    event.preventDefault();
     closeRef.current();
   };
 

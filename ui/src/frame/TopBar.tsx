@@ -1,7 +1,6 @@
-import { Fragment, useEffect, useId, useMemo, useRef } from 'react';
+import { Fragment } from 'react';
 import { useTranslation } from 'react-i18next';
-import { ChevronLeft, ChevronRight, Search, X } from 'lucide-react';
-import { searchEvents } from '@core/weekLayout';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import type { SettingsPage } from '../controllers/types';
@@ -9,6 +8,7 @@ import { FocusButton } from './FocusButton';
 import { pageTitle, settingsTitle } from './pages';
 import { ProfileButton } from './ProfileButton';
 import { ShortcutsButton } from '../planning/ShortcutsButton';
+import { SearchBox } from './SearchBox';
 import { profileInitial } from './Sidebar';
 
 const SETTINGS_PATH: Record<SettingsPage, SettingsPage[]> = {
@@ -89,85 +89,5 @@ export function TopBar() {
         )}
       </div>
     </header>
-  );
-}
-
-function SearchBox() {
-  const { t } = useTranslation('calendar');
-  const { search, storage, actions } = useControllers();
-  const { open, query } = useStore(search);
-  const events = useStore(storage).data.events;
-  const results = useMemo(() => (query.trim() === '' ? [] : searchEvents(events, query)), [events, query]);
-  const input = useRef<HTMLInputElement>(null);
-  const toggle = useRef<HTMLButtonElement>(null);
-  const listId = useId();
-  useEffect(() => {
-    if (open) input.current?.focus();
-  }, [open]);
-
-  // Escape anywhere in the search closes it and leaves focus on its button.
-  const onKeyDown = (event: React.KeyboardEvent) => {
-    if (event.key !== 'Escape' || !open) return;
-    event.stopPropagation();
-    search.toggle();
-    toggle.current?.focus();
-  };
-  const shown = open && query !== '';
-  const announcement = !shown
-    ? ''
-    : results.length === 0
-      ? t('noSearchResults')
-      : t('searchResultCount', { count: results.length });
-
-  return (
-    <div className="search" onKeyDown={onKeyDown}>
-      {open && (
-        <input
-          ref={input}
-          type="search"
-          value={query}
-          placeholder={t('searchPlaceholder')}
-          aria-label={t('search')}
-          aria-controls={shown ? listId : undefined}
-          onChange={(event) => search.setQuery(event.target.value)}
-        />
-      )}
-      <button
-        ref={toggle}
-        type="button"
-        className="icon-button"
-        aria-label={open ? t('closeSearch') : t('search')}
-        aria-expanded={open}
-        onClick={search.toggle}
-      >
-        {open ? <X size={16} aria-hidden /> : <Search size={16} aria-hidden />}
-      </button>
-      {open && (
-        <p className="visually-hidden" role="status">
-          {announcement}
-        </p>
-      )}
-      {shown && (
-        <div className="search-results" id={listId}>
-          {results.length === 0 ? (
-            <p className="search-empty">{t('noSearchResults')}</p>
-          ) : (
-            <ul aria-label={t('searchResults')}>
-              {results.map((occurrence) => (
-                <li key={`${occurrence.sourceId}@${occurrence.occurrenceDate}`}>
-                  <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
-                    <span className="dot" data-type={occurrence.type} aria-hidden />
-                    <span>{occurrence.title}</span>
-                    <small className="figures">
-                      {occurrence.occurrenceDate} · {occurrence.start}
-                    </small>
-                  </button>
-                </li>
-              ))}
-            </ul>
-          )}
-        </div>
-      )}
-    </div>
   );
 }

@@ -2,7 +2,7 @@ import { useId, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { AlertCircle, History } from 'lucide-react';
 import { parseDateKey } from '@core/dates';
-import { focusLogDefaults, isLoggedFocusValid, isWholeMinutes } from '@core/focus';
+import { MIN_LOGGED_FOCUS_MINUTES, focusLogDefaults, isLoggedFocusValid, isWholeMinutes } from '@core/focus';
 import { priorityProjectFor } from '@core/priority';
 import type { CalendarEvent, Project, WeeklyPriority } from '@core/records';
 import { hasOverlap } from '@core/weekLayout';
@@ -11,6 +11,7 @@ import { DurationField } from '../../controls/DurationField';
 import { TimeEntry } from '../../controls/TimeEntry';
 import type { LoggedFocus } from '../../controllers/focus';
 import { Dialog } from '../../frame/Dialog';
+import { useDiscardGuard } from '../DiscardGuard';
 import { ProjectSelect } from '../ProjectSelect';
 import { TextField } from '../../controls/TextField';
 
@@ -47,60 +48,71 @@ export function FocusLogForm({ now, projects, priorities, events, onSave, onClos
     ...(projectId !== '' ? { projectId } : {}),
   };
   const canSave = isLoggedFocusValid(record);
+  const changed =
+    title !== initial.title || date !== initial.date || start !== initial.start || duration !== initial.duration || chosenProject !== null;
+  const { requestClose, question } = useDiscardGuard(changed, onClose);
   const overlaps = useMemo(
     () => isWholeMinutes(duration) && duration > 0 && hasOverlap(events, undefined, { date, start, duration }),
     [events, date, start, duration],
   );
 
   return (
-    <Dialog
-      title={t('recordFocus')}
-      description={t('focusIntro')}
-      icon={<History size={22} aria-hidden />}
-      onClose={onClose}
-      initialFocus={titleInput}
-      className="focus-dialog"
-      guide="focus-form"
-      testId="focus-log-form"
-    >
-      <form
-        className="focus-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          if (canSave) onSave(record);
-        }}
+    <>
+      <Dialog
+        title={t('recordFocus')}
+        description={t('focusIntro')}
+        icon={<History size={22} aria-hidden />}
+        onClose={requestClose}
+        initialFocus={titleInput}
+        className="focus-dialog"
+        guide="focus-form"
+        testId="focus-log-form"
       >
-        <TextField id={ids.title} inputRef={titleInput} label={t('focusTitle')} value={title} onChange={setTitle} />
-        <div className="field-row">
-          <DateEntry label={t('date')} value={date} onChange={setDate} />
-          <TimeEntry label={t('startTime')} value={start} onChange={setStart} />
-        </div>
-        <div className="field-row">
-          <div className="field">
-            <label htmlFor={ids.minutes}>{t('focusMinutes')}</label>
-            <DurationField id={ids.minutes} value={duration} onChange={setDuration} />
+        <form
+          className="focus-form"
+          onSubmit={(event) => {
+            event.preventDefault();
+            if (canSave) onSave(record);
+          }}
+        >
+          <TextField id={ids.title} inputRef={titleInput} label={t('focusTitle')} value={title} onChange={setTitle} />
+          <div className="field-row">
+            <DateEntry label={t('date')} value={date} onChange={setDate} />
+            <TimeEntry label={t('startTime')} value={start} onChange={setStart} />
           </div>
-          <ProjectSelect
-            id={ids.project}
-            label={t('project')}
-            noneLabel={t('notLinked')}
-            value={projectId}
-            onChange={setChosenProject}
-            projects={projects.filter((p) => !p.archived)}
-          />
-        </div>
-        {overlaps && (
-          <p className="form-notice" role="status">
-            <AlertCircle size={16} aria-hidden />
-            {t('overlap')}
-          </p>
-        )}
-        <div className="dialog-actions">
-          <button type="submit" className="button primary" disabled={!canSave}>
-            {t('recordThisFocus')}
-          </button>
-        </div>
-      </form>
-    </Dialog>
+          <div className="field-row">
+            <div className="field">
+              <label htmlFor={ids.minutes}>{t('focusMinutes')}</label>
+              <DurationField id={ids.minutes} value={duration} onChange={setDuration} />
+            </div>
+            <ProjectSelect
+              id={ids.project}
+              label={t('project')}
+              noneLabel={t('notLinked')}
+              value={projectId}
+              onChange={setChosenProject}
+              projects={projects.filter((p) => !p.archived)}
+            />
+          </div>
+          {overlaps && (
+            <p className="form-notice" role="status">
+              <AlertCircle size={16} aria-hidden />
+              {t('overlap')}
+            </p>
+          )}
+          {!canSave && (
+            <p className="form-hint" data-testid="save-blocked">
+              {title.trim() === '' ? t('weekTools.needsName') : t('weekTools.needsMinutes', { count: MIN_LOGGED_FOCUS_MINUTES })}
+            </p>
+          )}
+          <div className="dialog-actions">
+            <button type="submit" className="button primary" disabled={!canSave}>
+              {t('recordThisFocus')}
+            </button>
+          </div>
+        </form>
+      </Dialog>
+      {question}
+    </>
   );
 }

@@ -33,6 +33,30 @@ function pointAt<T>(items: readonly T[], index: unknown): T | undefined {
   return Number.isInteger(n) ? items[n] : undefined;
 }
 
+/**
+ * Index of the point under a click, from where the chart drew its points. A
+ * click is not always preceded by a pointer move over the chart (a tap, or a
+ * pointer that rested elsewhere), so the chart's own hover index may be stale.
+ */
+function pointIndexAt(box: HTMLElement, clientX: number, count: number, line: boolean): number | undefined {
+  if (count === 0) return undefined;
+  const grid = box.querySelector('.recharts-cartesian-grid')?.getBoundingClientRect();
+  if (grid === undefined || grid.width <= 0 || clientX < grid.left || clientX > grid.right) return undefined;
+  const dots = line ? [...(box.querySelector('.recharts-line-dots')?.querySelectorAll('circle') ?? [])] : [];
+  if (dots.length === count) {
+    let nearest = 0;
+    let distance = Infinity;
+    dots.forEach((dot, index) => {
+      const r = dot.getBoundingClientRect();
+      const d = Math.abs(r.left + r.width / 2 - clientX);
+      if (d < distance) [nearest, distance] = [index, d];
+    });
+    return nearest;
+  }
+  // Columns share the plot's width equally.
+  return Math.min(count - 1, Math.floor(((clientX - grid.left) / grid.width) * count));
+}
+
 type TooltipProps = { active?: boolean; payload?: ReadonlyArray<{ payload?: unknown }> };
 
 function PointTooltip({ active, payload }: TooltipProps) {
@@ -59,8 +83,10 @@ type FocusChartProps = {
 export function FocusChart({ summary, label, onSelectPoint }: FocusChartProps) {
   const { t } = useTranslation('insights');
   const points = summary.points;
-  const onClick = (state: { activeTooltipIndex?: unknown } | null) => {
-    const point = pointAt(points, state?.activeTooltipIndex);
+  const onClick = (state: { activeTooltipIndex?: unknown } | null, event?: React.MouseEvent) => {
+    const box = event?.currentTarget instanceof Element ? event.currentTarget.closest<HTMLElement>('.chart-box') : null;
+    const index = box ? pointIndexAt(box, event!.clientX, points.length, summary.rangeWeeks !== 1) : undefined;
+    const point = index !== undefined ? points[index] : pointAt(points, state?.activeTooltipIndex);
     if (point) onSelectPoint(point.key);
   };
   const ticks = hourTicks(Math.max(...points.map((p) => (summary.rangeWeeks === 1 ? p.focusMinutes : Math.max(p.focusMinutes, p.lifeMinutes)))));

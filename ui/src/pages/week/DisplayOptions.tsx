@@ -5,6 +5,8 @@ import { Button, Dialog, DialogTrigger, Heading, Popover } from 'react-aria-comp
 import { displayRangeOf, isDisplayRangeValid } from '@core/openTime';
 import { DEFAULT_CALENDAR_DISPLAY, type CalendarDisplay } from '@core/records';
 import { TimeEntry } from '../../controls/TimeEntry';
+import type { OverlapLayout } from '@core/sideBySide';
+import { OverlapLayoutChoice } from './OverlapLayoutChoice';
 
 type Props = {
   stored: CalendarDisplay | undefined;
@@ -55,7 +57,12 @@ export function DisplayRangeForm({ stored, onChange }: Props) {
   );
 }
 
-export function DisplayOptions({ stored, onChange }: Props) {
+type OptionsProps = Props & {
+  overlapLayout?: OverlapLayout;
+  onOverlapLayout?: (layout: OverlapLayout) => void;
+};
+
+export function DisplayOptions({ stored, onChange, overlapLayout, onOverlapLayout }: OptionsProps) {
   const { t } = useTranslation('settings');
   return (
     <DialogTrigger>
@@ -70,6 +77,7 @@ export function DisplayOptions({ stored, onChange }: Props) {
           </Heading>
           <p className="display-options-copy">{t('calendarDisplayCopy')}</p>
           <DisplayRangeForm stored={displayRangeOf(stored)} onChange={onChange} />
+          {onOverlapLayout && <OverlapLayoutChoice layout={overlapLayout ?? 'grouped'} onChange={onOverlapLayout} />}
         </Dialog>
       </Popover>
     </DialogTrigger>

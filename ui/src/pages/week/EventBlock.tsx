@@ -1,9 +1,10 @@
 import { useTranslation } from 'react-i18next';
-import { ArrowDown, ArrowUp, Coffee, Dumbbell, Layers, Play } from 'lucide-react';
+import { ArrowDown, ArrowUp, Coffee, Dumbbell, Layers, Play, Repeat } from 'lucide-react';
 import { timeOfMinutes } from '@core/dates';
 import type { EventType } from '@core/records';
 import { blockGeometry, groupTitlesLine, type EventGroup, type WeekView } from '@core/weekLayout';
 import type { BlockDragProps } from './useBlockDrag';
+import { laneGeometry } from '@core/sideBySide';
 
 export function TypeIcon({ type, size = 14 }: { type: EventType; size?: number }) {
   if (type === 'health') return <Dumbbell size={size} aria-hidden />;
@@ -11,9 +12,17 @@ export function TypeIcon({ type, size = 14 }: { type: EventType; size?: number }
   return <Coffee size={size} aria-hidden />;
 }
 
+const REPEAT_LABEL = {
+  daily: 'weekTools.repeatsDaily',
+  weekly: 'weekTools.repeatsWeekly',
+  monthly: 'weekTools.repeatsMonthly',
+} as const;
+
 type Props = {
   view: Pick<WeekView, 'keys' | 'calendarStartMinute' | 'calendarEndMinute' | 'calendarHeight'>;
   group: EventGroup;
+  /** Its lane when overlapping occurrences stand side by side. */
+  lane?: { lane: number; lanes: number };
   onOpen: (group: EventGroup) => void;
   /** Moving and stretching, for a block of one occurrence. */
   drag?: BlockDragProps;
@@ -21,12 +30,14 @@ type Props = {
 
 // One block of the grid: a single occurrence, or a group of overlapping ones
 // that opens the chooser. Compact blocks grow on hover and on focus.
-export function EventBlock({ view, group, onOpen, drag }: Props) {
+export function EventBlock({ view, group, lane, onOpen, drag }: Props) {
   const { t } = useTranslation('calendar');
-  const g = blockGeometry(view, group);
+  const g = lane ? laneGeometry(blockGeometry(view, group), lane.lane, lane.lanes) : blockGeometry(view, group);
   const several = group.events.length > 1;
   const first = group.events[0]!;
-  const times = `${several ? timeOfMinutes(group.startMinute) : first.start} – ${timeOfMinutes(group.endMinute)}`;
+  const startTime = several ? timeOfMinutes(group.startMinute) : first.start;
+  const endTime = timeOfMinutes(group.endMinute);
+  const repeats = !several && first.isRecurring ? first.recurrence?.frequency : undefined;
   const style = {
     left: `calc(${g.leftPercent}% + ${g.leftOffset}px)`,
     width: `calc(${g.widthPercent}% + ${g.widthOffset}px)`,
@@ -51,8 +62,14 @@ export function EventBlock({ view, group, onOpen, drag }: Props) {
       <span className="block-title-line">
         {several ? <Layers size={14} aria-hidden /> : <TypeIcon type={first.type} />}
         <span className="block-title">{several ? t('eventsCount', { count: group.events.length }) : first.title}</span>
+        {g.compact && <span className="block-start figures">{startTime}</span>}
+        {repeats && <Repeat className="block-repeat" size={12} aria-hidden />}
       </span>
-      <span className="block-time">{times}</span>
+      {/* The two times break apart only at the dash, never inside a time. */}
+      <span className="block-time">
+        <span>{startTime} –</span> <span>{endTime}</span>
+      </span>
+      {repeats && <span className="visually-hidden">, {t(REPEAT_LABEL[repeats])}</span>}
       {several && <span className="block-titles">{groupTitlesLine(group)}</span>}
       {g.extendsBefore && <ArrowUp className="block-extends before" size={12} aria-hidden />}
       {g.extendsAfter && <ArrowDown className="block-extends after" size={12} aria-hidden />}

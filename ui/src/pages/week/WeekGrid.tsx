@@ -8,6 +8,8 @@ import { EventBlock } from './EventBlock';
 import { useGridPointer } from './useGridPointer';
 import { BlockGhostView } from './BlockGhost';
 import { useBlockDrag, type BlockGhost, type MoveOccurrence } from './useBlockDrag';
+import { useScrollToNow } from './useScrollToNow';
+import { laneBlocks } from '@core/sideBySide';
 
 type Props = {
   view: WeekView;
@@ -21,13 +23,17 @@ type Props = {
   pendingMove?: Omit<BlockGhost, 'mode'>;
   /** Shows the week of a date a block was moved to from the keyboard. */
   onShowDate?: (date: DateKey) => void;
+  /** Overlapping occurrences in lanes, each its own block. */
+  sideBySide?: boolean;
+  /** Changes whenever the week is opened or "Today" is pressed, to bring now into view. */
+  scrollKey?: number;
 };
 
 const px = (value: number) => `${value}px`;
 
 // The scrolling calendar panel: day heads, the time axis and the grid of
 // blocks, with the pointer rules for adding events.
-export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveOccurrence, pendingMove, onShowDate }: Props) {
+export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveOccurrence, pendingMove, onShowDate, sideBySide = false, scrollKey }: Props) {
   const { t } = useTranslation('calendar');
   const panel = useRef<HTMLDivElement>(null);
   const grid = useRef<HTMLDivElement>(null);
@@ -35,6 +41,7 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveO
   const drag = useBlockDrag({ view, grid, panel, onMove: onMoveOccurrence, onShowDate });
   const ghost = drag.ghost ?? (pendingMove ? { ...pendingMove, mode: 'move' as const } : null);
   const hover = ghost ? null : gridHover;
+  useScrollToNow(panel, view, now, scrollKey);
   const marks = timeMarkPositions(view);
   const nowLine = currentTimeLine(view, now);
   const gridHeight = { height: px(view.calendarHeight) };
@@ -122,15 +129,26 @@ export function WeekGrid({ view, now, language, onNewEvent, onOpenGroup, onMoveO
               data-testid="now-line"
             />
           )}
-          {view.visibleEventGroups.map((group) => (
-            <EventBlock
-              key={`${group.date}-${group.events[0]!.id}`}
-              view={view}
-              group={group}
-              onOpen={onOpenGroup}
-              drag={drag.blockProps(group)}
-            />
-          ))}
+          {sideBySide
+            ? laneBlocks(view.visibleEventGroups).map(({ group, lane, lanes }) => (
+                <EventBlock
+                  key={`${group.date}-${group.events[0]!.id}`}
+                  view={view}
+                  group={group}
+                  lane={{ lane, lanes }}
+                  onOpen={onOpenGroup}
+                  drag={drag.blockProps(group)}
+                />
+              ))
+            : view.visibleEventGroups.map((group) => (
+                <EventBlock
+                  key={`${group.date}-${group.events[0]!.id}`}
+                  view={view}
+                  group={group}
+                  onOpen={onOpenGroup}
+                  drag={drag.blockProps(group)}
+                />
+              ))}
           {ghost && <BlockGhostView view={view} ghost={ghost} />}
           {selection && (
             <div

@@ -25,6 +25,7 @@ export function WeekPage() {
       onNewEvent={actions.newEvent}
       onEditOccurrence={eventEdit.openOccurrence}
       onDisplayRange={(calendarDisplay) => storage.dispatch({ type: 'calendar.display', calendarDisplay })}
+      onOverlapLayout={(overlapLayout) => storage.dispatch({ type: 'calendar.overlapLayout', overlapLayout })}
       onFocus={() => actions.openFocus()}
       onLogFocus={focus.openFocusDraft}
       focusButton={<FocusButtonContent session={session} />}

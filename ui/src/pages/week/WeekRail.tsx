@@ -29,7 +29,7 @@ export function WeekRail({ focusMinutes, openTimeRate, focusButton, focusBusy, o
         <dl className="focus-figures">
           <div>
             <dt>{t('focusHours')}</dt>
-            <dd className="figures" data-testid="focus-hours">
+            <dd className="figures" data-testid="focus-hours" data-long={(focusMinutes / 60).toFixed(1).length > 5 || undefined}>
               {(focusMinutes / 60).toFixed(1)}
             </dd>
           </div>

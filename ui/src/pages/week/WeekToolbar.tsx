@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { ChevronLeft, ChevronRight, Plus } from 'lucide-react';
 import { formatWeekRange } from '@core/dates';
 import type { CalendarDisplay } from '@core/records';
+import type { OverlapLayout } from '@core/sideBySide';
 import { DisplayOptions } from './DisplayOptions';
 
 type Props = {
@@ -12,6 +13,8 @@ type Props = {
   onToday: () => void;
   onNext: () => void;
   onDisplayRange: (range: CalendarDisplay) => void;
+  overlapLayout?: OverlapLayout;
+  onOverlapLayout?: (layout: OverlapLayout) => void;
   onAddCommitment: () => void;
 };
 
@@ -37,7 +40,12 @@ export function WeekToolbar(props: Props) {
             <ChevronRight size={16} aria-hidden />
           </button>
         </div>
-        <DisplayOptions stored={props.calendarDisplay} onChange={props.onDisplayRange} />
+        <DisplayOptions
+          stored={props.calendarDisplay}
+          onChange={props.onDisplayRange}
+          overlapLayout={props.overlapLayout}
+          onOverlapLayout={props.onOverlapLayout}
+        />
         <button type="button" className="button primary" data-guide="add-life" onClick={props.onAddCommitment}>
           <Plus size={16} aria-hidden />
           {t('addCommitment')}

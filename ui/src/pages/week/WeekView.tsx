@@ -4,6 +4,7 @@ import { Coffee } from 'lucide-react';
 import { addDays, parseDateKey, toDateKey } from '@core/dates';
 import type { AppData, CalendarDisplay, DateKey, Occurrence, TimeOfDay, WeeklyPriority } from '@core/records';
 import { buildWeekView, type EventGroup } from '@core/weekLayout';
+import type { OverlapLayout } from '@core/sideBySide';
 import { OverlapChooser } from '../../dialogs/OverlapChooser';
 import { OutsideRangeRow } from './OutsideRangeRow';
 import { PriorityCardSlot } from './PriorityCardSlot';
@@ -21,6 +22,7 @@ export type WeekScreenProps = {
   onNewEvent: (date: DateKey, start?: TimeOfDay, duration?: number) => void;
   onEditOccurrence: (occurrence: Occurrence) => void;
   onDisplayRange: (range: CalendarDisplay) => void;
+  onOverlapLayout?: (layout: OverlapLayout) => void;
   onFocus: () => void;
   /** Absent until there is a way to log past focus: the button is then disabled. */
   onLogFocus: (() => void) | undefined;
@@ -79,6 +81,8 @@ export function WeekScreen(props: WeekScreenProps) {
         onToday={() => props.onAnchor(new Date())}
         onNext={() => props.onAnchor(addDays(anchor, 7))}
         onDisplayRange={props.onDisplayRange}
+        overlapLayout={data.overlapLayout}
+        onOverlapLayout={props.onOverlapLayout}
         onAddCommitment={() => props.onNewEvent(toDateKey(new Date()), '10:00', 60)}
       />
       <div className="week-main">
@@ -92,6 +96,8 @@ export function WeekScreen(props: WeekScreenProps) {
             onMoveOccurrence={props.onMoveOccurrence}
             pendingMove={props.pendingMove}
             onShowDate={(date) => props.onAnchor(parseDateKey(date))}
+            sideBySide={data.overlapLayout === 'sideBySide'}
+            scrollKey={anchor.getTime()}
           />
           <OutsideRangeRow
             early={view.earlyEvents}
