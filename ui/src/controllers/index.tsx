@@ -14,6 +14,9 @@ import { createNavigation, type Navigation } from './navigation';
 import { createProjectController, type ProjectController } from './projects';
 import { createSearch, type Search } from './search';
 import { createSettingsController, type AskUser, type SettingsController } from './settings';
+import { createLifeController, type LifeController } from './life';
+import { createNoticeSender, type NoticeSender } from '../host/notifications';
+import { noonOfDateKey } from '@core/focus';
 
 export interface Controllers {
   storage: StorageClient;
@@ -27,6 +30,7 @@ export interface Controllers {
   guide: GuideController;
   settings: SettingsController;
   about: AboutController;
+  life: LifeController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
 }
@@ -57,6 +61,8 @@ export interface ControllerOptions {
   ask?: AskUser;
   /** How the update check reaches the download server. */
   fetch?: AboutOptions['fetch'];
+  /** Where desktop notifications go (the host's or the browser's by default). */
+  notify?: NoticeSender;
 }
 
 // Built once at start-up, beside the two clients, never inside a render.
@@ -91,6 +97,19 @@ export function createControllers(options: ControllerOptions): Controllers {
     text: (key, values) => translate(key, { ns: 'settings', ...values }),
   });
   const about = createAboutController({ diagnostics, fetch: options.fetch });
+  const showWeek = (date: string) => {
+    navigation.setAnchor(noonOfDateKey(date));
+    navigation.navigate('calendar');
+  };
+  // The host calls this when a notification is clicked.
+  (globalThis as { __wendmoorShowWeek?: (date: string) => void }).__wendmoorShowWeek = showWeek;
+  const life = createLifeController({
+    storage,
+    clock,
+    translate: (key, values) => translate(key, { ns: 'calendar', ...values }),
+    notify: options.notify ?? createNoticeSender(showWeek),
+    endFocusAt: (endedAt) => focus.endFocusAt(endedAt),
+  });
 
   const actions: FrameActions = {
     openFocus(projectId) {
@@ -126,7 +145,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     },
   };
 
-  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, settings, about, actions };
+  return { storage, diagnostics, clock, navigation, search, eventEdit, focus, projects, guide, settings, about, life, actions };
 }
 
 const ControllersContext = createContext<Controllers | null>(null);

@@ -22,7 +22,8 @@ export type HostCommand =
   | 'acknowledge_diagnostic_incident'
   | 'record_diagnostic_event'
   | 'clear_diagnostic_logs'
-  | 'restart_application';
+  | 'restart_application'
+  | 'send_notification';
 
 /** Shell facilities the interface may call besides the host's table. */
 export type ShellCommand =
