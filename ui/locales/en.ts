@@ -206,6 +206,23 @@ export const en = {
     health: 'Health',
     life: 'Life',
     focus: 'Focus',
+    lifeFirst: {
+      startsNow: '{{title}} starts now',
+      stopFocusAt: 'Stop focus at {{time}}',
+      stopAt: 'Stop at {{time}}',
+      keepGoing: 'Keep going',
+      boundaryRest: 'Rest at {{time}}',
+      boundaryHealth: 'Health at {{time}}',
+      boundaryLife: 'Life at {{time}}',
+      reminderBody: 'Starts at {{time}}, in {{count}} minutes',
+      reminderBody_one: 'Starts at {{time}}, in {{count}} minute',
+      reminderBody_other: 'Starts at {{time}}, in {{count}} minutes',
+      outcome: 'Planned versus kept',
+      kept: 'Kept',
+      missed: 'Missed',
+      unmarked: 'Not marked',
+      markBlock: '{{title}}: {{state}}. Change the mark',
+    },
   },
   projects: {
     nav: 'My projects',
@@ -306,6 +323,17 @@ export const en = {
     selectDetails: 'Select detail range',
     noLifeData: 'No life commitments this week',
     noLifeDataHint: 'Rest, health, and life commitments will appear here.',
+    lifeKept: {
+      title: 'Life kept',
+      hint: 'Life commitments that have ended, and how you marked them.',
+      keptOfMarked: '{{kept}} of {{marked}} marked kept',
+      keptOfPlanned: '{{kept}} of {{planned}} planned kept',
+      trend: 'Kept by week',
+      weekValue: '{{label}}: {{kept}} kept of {{planned}}',
+      showOccurrences: 'Show the occurrences',
+      hideOccurrences: 'Hide the occurrences',
+      noneYet: 'No life commitment of this period has ended yet.',
+    },
   },
   guides: {
     welcomeKicker: 'Welcome to Wendmoor',
@@ -535,6 +563,24 @@ export const en = {
     fatalRecoveryTitle: 'The app ran into a problem',
     fatalRecoveryCopy:
       'Your local data will not be overwritten automatically. Export diagnostics, then restart the app.',
+    lifeFirst: {
+      heading: 'Focus and reminders',
+      copy: 'Let the timer respect the time you set aside for life.',
+      atBoundary: 'When a focus timer reaches a life commitment',
+      notify: 'Notify me',
+      stop: 'Stop by itself',
+      nothing: 'Do nothing',
+      reminders: 'Remind me before a life commitment',
+      off: 'Off',
+      minutesBefore: '{{count}} minutes before',
+      minutesBefore_one: '{{count}} minute before',
+      minutesBefore_other: '{{count}} minutes before',
+      reminderTypes: 'Remind me of',
+      rest: 'Rest',
+      health: 'Health',
+      life: 'Life',
+      browserBlocked: 'This browser does not allow notifications, so notices appear only inside the page.',
+    },
   },
   share: {
     open: 'Share this week',
@@ -593,6 +639,11 @@ export const en = {
     caption:
       'This week, I completed {{focusHours}}h of focus and kept {{whitespaceHours}}h of open time for life.',
     captionNoFocus: 'This week, I kept {{whitespaceHours}}h of open time for life.',
+    lifeKept: {
+      show: 'Life commitments kept',
+      label: 'Life commitments kept',
+      value: '{{kept}} of {{planned}}',
+    },
   },
 } as const;
 

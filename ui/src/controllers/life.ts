@@ -104,8 +104,8 @@ export function createLifeController(options: LifeControllerOptions): LifeContro
             announced = boundary.at;
             notify({
               id: 'focus-boundary',
-              title: translate('life.startsNow', { title: boundary.occurrence.title }),
-              body: translate('life.stopFocusAt', { time }),
+              title: translate('lifeFirst.startsNow', { title: boundary.occurrence.title }),
+              body: translate('lifeFirst.stopFocusAt', { time }),
               weekDate: boundary.occurrence.date,
             });
           }
@@ -123,7 +123,7 @@ export function createLifeController(options: LifeControllerOptions): LifeContro
         notify({
           id: `reminder-${reminder.key}`,
           title: occurrence.title,
-          body: translate('life.reminderBody', {
+          body: translate('lifeFirst.reminderBody', {
             time: occurrence.start,
             count: Math.max(1, Math.round((reminder.startsAt - now) / 60_000)),
           }),
