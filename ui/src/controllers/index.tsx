@@ -154,6 +154,11 @@ export function ControllersProvider({ controllers, children }: { controllers: Co
   return <ControllersContext.Provider value={controllers}>{children}</ControllersContext.Provider>;
 }
 
+/** The controllers, or null for a part drawn on its own (a page under test). */
+export function useOptionalControllers(): Controllers | null {
+  return useContext(ControllersContext);
+}
+
 export function useControllers(): Controllers {
   const controllers = useContext(ControllersContext);
   if (controllers === null) throw new Error('useControllers outside ControllersProvider');

@@ -1,6 +1,8 @@
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import { EventEditor } from './EventEditor';
+import { toOccurrence } from '@core/recurrence';
+import { OutcomeChoice } from '../life/OutcomeControl';
 import { RecurrenceScopeDialog } from './RecurrenceScopeDialog';
 
 // The event editor while the event controller has one open. Keyed by what it
@@ -12,6 +14,8 @@ export function EventEditorLayer() {
   const { data } = useStore(storage);
   if (eventModal === undefined) return null;
   const { initial } = eventModal;
+  const stored = initial.id === undefined ? undefined : data.events.find((e) => e.id === initial.id);
+  const occurrence = eventModal.occurrence ?? (stored !== undefined ? toOccurrence(stored) : undefined);
   return (
     <EventEditor
       key={initial.id ?? `new-${initial.date}-${initial.start}-${initial.duration}`}
@@ -20,6 +24,7 @@ export function EventEditorLayer() {
       onSave={(form) => void actions.saveEvent(form)}
       onDelete={eventEdit.deleteEvent}
       onClose={eventEdit.closeEvent}
+      extra={occurrence !== undefined && <OutcomeChoice occurrence={occurrence} />}
     />
   );
 }

@@ -35,11 +35,13 @@ type Props = {
   onSave: (form: EventDraft) => void;
   onDelete: () => void;
   onClose: () => void;
+  /** Shown under the fields (the kept or missed choice of a past occurrence). */
+  extra?: React.ReactNode;
 };
 
 // Adds a life commitment or edits any event. The form lives here, so a scope
 // dialog opened over it and closed again leaves the edits as they were.
-export function EventEditor({ initial, events, onSave, onDelete, onClose }: Props) {
+export function EventEditor({ initial, events, onSave, onDelete, onClose, extra }: Props) {
   const { t } = useTranslation('calendar');
   const [form, setForm] = useState(() => formOf(initial));
   const nameRef = useRef<HTMLInputElement>(null);
@@ -136,6 +138,7 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose }: Prop
             onChange={(event) => set({ note: event.target.value })}
           />
         </div>
+        {extra}
         {overlaps && (
           <p className="form-notice" data-testid="overlap-notice">
             <TriangleAlert size={16} aria-hidden />

@@ -6,6 +6,7 @@ import { useStore } from '../controllers/store';
 import { isInsideHost } from '../host/bridge';
 import { ContentArea, LoadingState, MAIN_CONTENT_ID } from './ContentArea';
 import { DialogLayer } from './DialogLayer';
+import { BoundaryNotice } from '../life/BoundaryNotice';
 import { PAGES } from './pages';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
@@ -64,6 +65,7 @@ export function App() {
         </ContentArea>
       </div>
       <DialogLayer />
+      <BoundaryNotice />
     </div>
   );
 }

@@ -8,6 +8,7 @@ import type { SettingsPage } from '../controllers/types';
 import { FocusButton } from './FocusButton';
 import { pageTitle, settingsTitle } from './pages';
 import { ProfileButton } from './ProfileButton';
+import { OutcomeMark } from '../life/OutcomeControl';
 import { profileInitial } from './Sidebar';
 
 const SETTINGS_PATH: Record<SettingsPage, SettingsPage[]> = {
@@ -156,6 +157,7 @@ function SearchBox() {
                   <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
                     <span className="dot" data-type={occurrence.type} aria-hidden />
                     <span>{occurrence.title}</span>
+                    <OutcomeMark occurrence={occurrence} />
                     <small className="figures">
                       {occurrence.occurrenceDate} · {occurrence.start}
                     </small>

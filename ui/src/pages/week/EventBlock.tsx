@@ -3,6 +3,7 @@ import { ArrowDown, ArrowUp, Coffee, Dumbbell, Layers, Play } from 'lucide-react
 import { timeOfMinutes } from '@core/dates';
 import type { EventType } from '@core/records';
 import { blockGeometry, groupTitlesLine, type EventGroup, type WeekView } from '@core/weekLayout';
+import { OutcomeControl, outcomeControlStyle, useOutcome } from '../../life/OutcomeControl';
 
 export function TypeIcon({ type, size = 14 }: { type: EventType; size?: number }) {
   if (type === 'health') return <Dumbbell size={size} aria-hidden />;
@@ -23,6 +24,7 @@ export function EventBlock({ view, group, onOpen }: Props) {
   const g = blockGeometry(view, group);
   const several = group.events.length > 1;
   const first = group.events[0]!;
+  const { outcome } = useOutcome(several ? undefined : first);
   const times = `${several ? timeOfMinutes(group.startMinute) : first.start} – ${timeOfMinutes(group.endMinute)}`;
   const style = {
     left: `calc(${g.leftPercent}% + ${g.leftOffset}px)`,
@@ -34,11 +36,13 @@ export function EventBlock({ view, group, onOpen }: Props) {
   } as React.CSSProperties;
 
   return (
+    <>
     <button
       type="button"
       className="event-block"
       data-block
       data-type={several ? 'several' : first.type}
+      data-outcome={outcome}
       data-compact={g.compact || undefined}
       data-grows-upward={g.growsUpward || undefined}
       style={style}
@@ -53,5 +57,7 @@ export function EventBlock({ view, group, onOpen }: Props) {
       {g.extendsBefore && <ArrowUp className="block-extends before" size={12} aria-hidden />}
       {g.extendsAfter && <ArrowDown className="block-extends after" size={12} aria-hidden />}
     </button>
+    {!several && <OutcomeControl occurrence={first} style={outcomeControlStyle(g)} />}
+    </>
   );
 }
