@@ -10,6 +10,7 @@ import { useStore } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
 import { ShareDialog } from './share/ShareDialog';
+import { LifeKeptCard } from '../../life/LifeKeptCard';
 import '../../../assets/styles/insights.css';
 
 const ALL: DetailSelection = { kind: 'all' };
@@ -121,6 +122,8 @@ export default function InsightsPage() {
         <FocusCard summary={summary} onSelect={select} />
         <BalanceCard summary={summary} period={period} selection={selection} onSelect={select} />
       </div>
+
+      <LifeKeptCard data={data} anchor={anchor} weeks={period} />
 
       <DetailSection
         summary={summary}
