@@ -47,6 +47,8 @@ export function OutcomeControl({ occurrence, style }: { occurrence: Occurrence; 
       type="button"
       className="outcome-control"
       data-outcome={state}
+      // A press here is not the grid's: it would start a new commitment under the check.
+      onPointerDown={(event) => event.stopPropagation()}
       style={style}
       aria-label={label}
       title={label}
