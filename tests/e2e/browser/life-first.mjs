@@ -75,7 +75,8 @@ try {
   await confirmation.waitFor();
   const shown = await confirmation.textContent();
   assert.ok(shown.includes('Started' + 'May 13, 2026, 2:20 PM') && shown.includes('Ended' + 'May 13, 2026, 3:00 PM'), `the confirmation shows 14:20–15:00: ${shown}`);
-  assert.equal((await stored(page)).focusSession.endedAt, new Date('2026-05-13T15:00:00+02:00').toISOString());
+  const boundary = new Date('2026-05-13T15:00:00+02:00').toISOString();
+  await waitFor(async () => (await stored(page)).focusSession?.endedAt === boundary, { what: 'the session ended at 15:00' });
   await confirmation.getByRole('button', { name: 'Save focus record' }).click();
   await waitFor(async () => (await stored(page)).events.some((e) => e.type === 'focus'), { what: 'the focus record' });
   const record = (await stored(page)).events.find((e) => e.type === 'focus');

@@ -29,7 +29,7 @@ export function useOutcome(occurrence: Occurrence | undefined): { outcome: Outco
 
 /** Where the check sits: the top right corner of a block of the given geometry. */
 export function outcomeControlStyle(g: { leftPercent: number; leftOffset: number; widthPercent: number; widthOffset: number; top: number }): CSSProperties {
-  return { left: `calc(${g.leftPercent + g.widthPercent}% + ${g.leftOffset + g.widthOffset - 22}px)`, top: `${g.top + 3}px` };
+  return { left: `calc(${g.leftPercent + g.widthPercent}% + ${g.leftOffset + g.widthOffset - 26}px)`, top: `${g.top + 2}px` };
 }
 
 const NEXT: Record<'none' | Outcome, Outcome | null> = { none: 'kept', kept: 'missed', missed: null };
