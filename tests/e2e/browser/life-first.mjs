@@ -108,7 +108,7 @@ try {
   if (shots) await page.screenshot({ path: `${shots}/life-kept-card-en.png`, fullPage: true });
 
   // The settings group.
-  await page.getByRole('navigation').getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await page.getByTestId('life-boundary-select').selectOption('stop');
   await waitFor(async () => (await stored(page)).lifeSettings?.atBoundary === 'stop', { what: 'the stored setting' });
   await assertAccessible(page, 'settings with focus and reminders');
