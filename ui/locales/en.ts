@@ -221,7 +221,7 @@ export const en = {
       kept: 'Kept',
       missed: 'Missed',
       unmarked: 'Not marked',
-      markBlock: '{{title}}: {{state}}. Change the mark',
+      markBlock: 'Kept or missed: {{state}}. Change the mark',
     },
   },
   projects: {

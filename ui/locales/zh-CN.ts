@@ -220,7 +220,7 @@ export const zhCN: LocaleTable = {
       kept: '已守住',
       missed: '未守住',
       unmarked: '未标记',
-      markBlock: '{{title}}：{{state}}。更改标记',
+      markBlock: '是否守住：{{state}}。更改标记',
     },
   },
   projects: {

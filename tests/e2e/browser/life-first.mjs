@@ -83,14 +83,15 @@ try {
   assert.deepEqual([record.start, record.duration], ['14:20', 40]);
 
   // Marks: Breakfast and Gym kept, Lunch missed; the walk has not ended yet.
-  const mark = (title) => page.getByRole('button', { name: new RegExp(`^${title}: `) });
+  // The check is the control right after its block.
+  const mark = (title) => page.locator('.event-block', { hasText: title }).locator('xpath=following-sibling::button[1][@data-testid="outcome-control"]');
   assert.equal(await mark('Walk').count(), 0);
   await mark('Breakfast').click();
   await mark('Gym').click();
   await mark('Lunch').click();
   await mark('Lunch').click();
-  await page.getByRole('button', { name: 'Lunch: Missed. Change the mark' }).waitFor();
-  await page.getByRole('button', { name: 'Gym: Kept. Change the mark' }).waitFor();
+  await waitFor(async () => (await mark('Lunch').getAttribute('aria-label')) === 'Kept or missed: Missed. Change the mark', { what: 'Lunch missed' });
+  await waitFor(async () => (await mark('Gym').getAttribute('aria-label')) === 'Kept or missed: Kept. Change the mark', { what: 'Gym kept' });
   await waitFor(async () => ((await stored(page)).outcomes ?? []).length === 3, { what: 'three stored marks' });
   const outcomes = Object.fromEntries((await stored(page)).outcomes.map((o) => [o.eventId.slice(-1), o.outcome]));
   assert.deepEqual(outcomes, { 1: 'kept', 2: 'kept', 3: 'missed' });

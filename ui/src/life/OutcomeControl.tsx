@@ -41,7 +41,8 @@ export function OutcomeControl({ occurrence, style }: { occurrence: Occurrence; 
   const { outcome, markable } = useOutcome(occurrence);
   if (!markable || storage === undefined) return null;
   const state = outcome ?? 'none';
-  const label = t('lifeFirst.markBlock', { title: occurrence.title, state: t(`lifeFirst.${outcome ?? 'unmarked'}`) });
+  // The name leaves the title out, so finding a block by its title finds only the block.
+  const label = t('lifeFirst.markBlock', { state: t(`lifeFirst.${outcome ?? 'unmarked'}`) });
   return (
     <button
       type="button"
@@ -51,7 +52,7 @@ export function OutcomeControl({ occurrence, style }: { occurrence: Occurrence; 
       onPointerDown={(event) => event.stopPropagation()}
       style={style}
       aria-label={label}
-      title={label}
+      title={`${occurrence.title} · ${label}`}
       data-testid="outcome-control"
       onClick={() =>
         storage.dispatch({ type: 'outcome.mark', eventId: occurrence.sourceId, date: occurrence.occurrenceDate, outcome: NEXT[state] })
