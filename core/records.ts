@@ -93,6 +93,37 @@ export interface AppData {
   focusSession?: FocusSession;
   /** How the week draws overlapping events; grouped when absent. */
   overlapLayout?: 'grouped' | 'sideBySide';
+  /** Marks on past life occurrences, keyed by series (or event) id and slot date. */
+  outcomes?: OccurrenceOutcome[];
+  lifeSettings?: LifeSettings;
+  /** Occurrences already reminded of ("sourceId@slot"), so a restart does not remind again. */
+  remindedOccurrences?: string[];
+}
+
+export const OUTCOMES = ['kept', 'missed'] as const;
+export type Outcome = (typeof OUTCOMES)[number];
+
+export interface OccurrenceOutcome {
+  /** The series id for series occurrences (also detached ones), else the event id. */
+  eventId: string;
+  /** The occurrence's slot date. */
+  date: DateKey;
+  outcome: Outcome;
+}
+
+export const BOUNDARY_MODES = ['notify', 'stop', 'nothing'] as const;
+export type BoundaryMode = (typeof BOUNDARY_MODES)[number];
+
+export const REMINDER_MINUTES = [0, 5, 10, 15, 30] as const;
+export type ReminderMinutes = (typeof REMINDER_MINUTES)[number];
+
+export interface LifeSettings {
+  /** What a running focus timer does when a life commitment begins. */
+  atBoundary: BoundaryMode;
+  /** Minutes before a life commitment to remind; 0 is off. */
+  reminderMinutes: ReminderMinutes;
+  /** Types reminded of; absent means all life types. */
+  reminderTypes?: EventType[];
 }
 
 /** One dated appearance of a stored event; built for views, never stored. */

@@ -7,6 +7,8 @@ import { timestampToDateKey, timestampToTime } from './dates';
 import { omit } from './objects';
 import type { AppData, CalendarDisplay, CalendarEvent, Project, Timestamp, WeeklyPriority } from './records';
 import { applyRecurrenceCommand } from './seriesEdits';
+import { carryOutcomes, setOutcome } from './outcomes';
+import type { LifeSettings, Outcome } from './records';
 import type { RecurrenceCommand } from './seriesEdits';
 
 export type ScheduleAction =
@@ -35,7 +37,10 @@ export type ScheduleAction =
   | { type: 'project.delete'; projectId: string }
   | { type: 'priority.update'; priority: WeeklyPriority }
   | { type: 'profile.rename'; name: string }
-  | { type: 'calendar.import'; events: CalendarEvent[]; projects: Project[] };
+  | { type: 'calendar.import'; events: CalendarEvent[]; projects: Project[] }
+  | { type: 'outcome.mark'; eventId: string; date: string; outcome: Outcome | null }
+  | { type: 'life.settings'; settings: LifeSettings }
+  | { type: 'reminders.sent'; reminded: string[] };
 
 export type ScheduleActionType = ScheduleAction['type'];
 
@@ -89,12 +94,12 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
 
     case 'calendar.update': {
       if (!data.events.some((e) => e.id === action.event.id)) return data;
-      return { ...data, events: data.events.map((e) => (e.id === action.event.id ? action.event : e)) };
+      return carryOutcomes(data, { ...data, events: data.events.map((e) => (e.id === action.event.id ? action.event : e)) });
     }
 
     case 'calendar.delete': {
       if (!data.events.some((e) => e.id === action.eventId)) return data;
-      return { ...data, events: data.events.filter((e) => e.id !== action.eventId) };
+      return carryOutcomes(data, { ...data, events: data.events.filter((e) => e.id !== action.eventId) });
     }
 
     case 'calendar.display':
@@ -105,7 +110,7 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
       return { ...data, overlapLayout: action.overlapLayout };
 
     case 'recurrence.apply':
-      return withEvents(data, applyRecurrenceCommand(data.events, action.command, action.generatedId));
+      return carryOutcomes(data, withEvents(data, applyRecurrenceCommand(data.events, action.command, action.generatedId)), action);
 
     case 'focus.start': {
       if (session !== undefined) return data;
@@ -167,6 +172,15 @@ export function reduceAppData(data: AppData, action: ScheduleAction): AppData {
 
     case 'calendar.import':
       return importRecords(data, action.events, action.projects);
+
+    case 'outcome.mark':
+      return { ...data, outcomes: setOutcome(data.outcomes ?? [], { eventId: action.eventId, date: action.date }, action.outcome) };
+
+    case 'life.settings':
+      return { ...data, lifeSettings: action.settings };
+
+    case 'reminders.sent':
+      return { ...data, remindedOccurrences: action.reminded };
 
     default: {
       // The union is closed: a new action type must be handled above.

@@ -2,8 +2,8 @@
 // times, colours and id uniqueness are not tested, and unknown members pass.
 
 import { isRecord } from './objects';
-import { EVENT_TYPES, FREQUENCIES } from './records';
-import type { AppData, CalendarEvent, FocusSession, Project, WeeklyPriority } from './records';
+import { EVENT_TYPES, FREQUENCIES, OUTCOMES } from './records';
+import type { AppData, CalendarEvent, FocusSession, OccurrenceOutcome, Project, WeeklyPriority } from './records';
 
 function isString(value: unknown): value is string {
   return typeof value === 'string';
@@ -89,6 +89,14 @@ export function isValidFocusSession(value: unknown): value is FocusSession {
   return !Number.isNaN(endedAt) && endedAt >= startedAt;
 }
 
+export function isValidOutcome(value: unknown): value is OccurrenceOutcome {
+  return isRecord(value) && isString(value.eventId) && isString(value.date) && (OUTCOMES as readonly unknown[]).includes(value.outcome);
+}
+
+function isValidOutcomeList(value: unknown): boolean {
+  return Array.isArray(value) && value.every(isValidOutcome);
+}
+
 export function isValidAppData(value: unknown): value is AppData {
   return (
     isRecord(value) &&
@@ -102,6 +110,9 @@ export function isValidAppData(value: unknown): value is AppData {
     isRecord(value.calendarDisplay) &&
     isString(value.calendarDisplay.start) &&
     isString(value.calendarDisplay.end) &&
-    isOptional(value.focusSession, isValidFocusSession)
+    isOptional(value.focusSession, isValidFocusSession) &&
+    isOptional(value.outcomes, isValidOutcomeList) &&
+    isOptional(value.lifeSettings, isRecord) &&
+    isOptional(value.remindedOccurrences, isStringArray)
   );
 }

@@ -35,13 +35,14 @@ struct Fixture : testing::AppFixture {
   }
 };
 
-TEST(Commands, PermissionSetIsExactlyTheThirtyNames) {
+TEST(Commands, PermissionSetIsExactlyTheThirtyOneNames) {
   std::set<std::string_view> names(commands::allowed_commands().begin(), commands::allowed_commands().end());
-  EXPECT_EQ(names.size(), 30u);
+  EXPECT_EQ(names.size(), 31u);
   for (std::string_view name : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|delete",
                                 "plugin:store|save", "plugin:os|locale", "plugin:app|version",
                                 "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event",
-                                "read_conflict_copies", "set_aside_conflict_copy", "save_text_file", "choose_calendar_file"})
+                                "read_conflict_copies", "set_aside_conflict_copy", "save_text_file", "choose_calendar_file",
+                                "send_notification"})
     EXPECT_TRUE(names.contains(name)) << name;
 }
 
@@ -65,7 +66,20 @@ TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
                                                  "save_text_file", "choose_calendar_file"}));
   std::set<std::string_view> expected_window_only = dialog;
   expected_window_only.insert("restart_application");
+  expected_window_only.insert("send_notification");
   EXPECT_EQ(window_only, expected_window_only);
+}
+
+// Without a desktop session (the command line, tests) a notification is an
+// error the page ignores, never a crash; a missing title is an argument error.
+TEST(Commands, NotificationsNeedADesktopSession) {
+  Fixture f;
+  Call sent = f.call("send_notification", {{"id", "n"}, {"title", "Walk"}, {"body", "15:00"}, {"weekDate", "2026-05-12"}});
+  ASSERT_TRUE(sent.answered);
+  EXPECT_FALSE(sent.outcome.has_value());
+  Call untitled = f.call("send_notification", {{"id", "n"}, {"body", "15:00"}, {"weekDate", "2026-05-12"}});
+  ASSERT_TRUE(untitled.answered);
+  EXPECT_FALSE(untitled.outcome.has_value());
 }
 
 TEST(Commands, OnlyDialogCommandsBecomeTasks) {

@@ -171,6 +171,18 @@ Result<Body> restart_application(const Args&) {
   });
 }
 
+Result<Body> send_notification(const Args& args) {
+  DesktopNotification notification{
+      .id = TRY(args.string("id")),
+      .title = TRY(args.string("title")),
+      .body = TRY(args.string("body")),
+      .week_date = TRY(args.string("weekDate")),
+  };
+  return Body([notification = std::move(notification)](App& app) {
+    return done(app.platform.send_notification(notification));
+  });
+}
+
 Result<Body> export_diagnostics(const Args& args) {
   std::string name = TRY(args.string("defaultFileName"));
   return Body([name = std::move(name)](App& app) { return written(diag::export_diagnostics(app, name)); });
@@ -251,7 +263,7 @@ constexpr bool kDiagnostics = true;
 constexpr bool kWindowOnly = false;
 
 // name, decoder, mode, needs the diagnostics state, the command line may run it.
-constexpr std::array<Command, 30> kTable = {{
+constexpr std::array<Command, 31> kTable = {{
     {"load_primary_document", load_primary_document, Mode::DataFile, false, true},
     {"save_primary_document", save_primary_document, Mode::DataFile, false, true},
     {"replace_primary_document", replace_primary_document, Mode::DataFile, false, true},
@@ -284,6 +296,8 @@ constexpr std::array<Command, 30> kTable = {{
     {"set_aside_conflict_copy", set_aside_conflict_copy, Mode::DataFile, false, true},
     {"save_text_file", save_text_file, Mode::Dialog, false, kWindowOnly},
     {"choose_calendar_file", choose_calendar_file, Mode::Dialog, false, kWindowOnly},
+    // Shown by the window's desktop session; the command line has none.
+    {"send_notification", send_notification, Mode::Inline, false, kWindowOnly},
 }};
 
 }  // namespace

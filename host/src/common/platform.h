@@ -26,6 +26,14 @@ struct DialogChoice {
   static DialogChoice non_local(std::string uri) { return {Kind::NonLocal, {}, std::move(uri)}; }
 };
 
+// A desktop notification; a click brings the window to the week of `week_date`.
+struct DesktopNotification {
+  std::string id;
+  std::string title;
+  std::string body;
+  std::string week_date;
+};
+
 // Everything the portable modules need from the operating system. The GTK
 // shell implements it; tests and the command line use their own versions.
 class Platform {
@@ -47,6 +55,11 @@ class Platform {
 
   // Ends the process after the shell's clean-up and starts a new instance.
   virtual void request_restart() = 0;
+
+  // Only the window has a desktop session to show notifications in.
+  [[nodiscard]] virtual Result<void> send_notification(const DesktopNotification&) {
+    return fail("Notifications are not available here.");
+  }
 
   [[nodiscard]] virtual std::chrono::system_clock::time_point now() {
     return std::chrono::system_clock::now();

@@ -150,3 +150,12 @@ void GtkPlatform::close_dialogs() {
 void GtkPlatform::request_restart() { on_restart_(); }
 
 }  // namespace wendmoor::shell
+
+namespace wendmoor::shell {
+
+Result<void> GtkPlatform::send_notification(const DesktopNotification& notification) {
+  if (!notifier_) return fail("Notifications are not available in this session.");
+  return notifier_(notification);
+}
+
+}  // namespace wendmoor::shell

@@ -29,6 +29,8 @@ class GtkPlatform : public Platform {
   DialogChoice open_file(const FileFilter& filter) override;
   DialogChoice save_file(const FileFilter& filter, const std::string& suggested_name) override;
   void request_restart() override;
+  Result<void> send_notification(const DesktopNotification& notification) override;
+  void set_notifier(std::function<Result<void>(const DesktopNotification&)> notifier) { notifier_ = std::move(notifier); }
 
   // Hides every open dialog and settles it as cancelled: a modal dialog would
   // otherwise swallow the window's close request.
@@ -39,6 +41,7 @@ class GtkPlatform : public Platform {
   DialogChoice run_dialog(GtkFileChooserAction action, const FileFilter* filter, const std::string* name);
 
   std::function<void()> on_restart_;
+  std::function<Result<void>(const DesktopNotification&)> notifier_;
   GtkWindow* window_ = nullptr;
   std::mutex mutex_;
   std::set<std::shared_ptr<PendingDialog>> open_;

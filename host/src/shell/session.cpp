@@ -2,6 +2,7 @@
 
 #include "generated/build_settings.h"
 #include "shell/lifecycle.h"
+#include "shell/notifications.h"
 
 namespace wendmoor::shell {
 namespace {
@@ -42,6 +43,7 @@ void join_session(Shell* shell) {
         }
         g_signal_connect(application, "query-end", G_CALLBACK(on_query_end), self);
         self->session = application;
+        install_notification_actions(self);
         // A quit that began before this holds already.
         if (self->session_holds > 0) inhibit(self);
         return G_SOURCE_REMOVE;

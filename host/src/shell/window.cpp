@@ -1,3 +1,4 @@
+#include "shell/notifications.h"
 #include "shell/window.h"
 
 #include <glib-unix.h>
@@ -107,6 +108,7 @@ void create_window(Shell* shell, WebKitWebContext* context, WebKitUserContentMan
   gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell->view));
   shell->platform.set_window(window);
+  shell->platform.set_notifier([shell](const DesktopNotification& n) { return send_desktop_notification(shell, n); });
   use_native_script_dialogs(shell->view, window);
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                      static_cast<Shell*>(data)->begin_quit(QuitFrom::Window);

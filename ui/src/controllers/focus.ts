@@ -39,6 +39,8 @@ export interface FocusController extends ReadableStore<FocusState> {
    */
   openFocusEntry(projectId?: string): boolean;
   endFocus(): void;
+  /** Ends the running session at a given moment (a life commitment's start) and opens the confirmation. */
+  endFocusAt(endedAt: Timestamp): void;
   continueFocus(): void;
   discardTimedFocus(): void;
   /** True when a record was saved. */
@@ -119,6 +121,12 @@ export function createFocusController(options: FocusControllerOptions): FocusCon
   const unsubscribe = storage.subscribe(follow);
   follow();
 
+  const endFocusAt = (endedAt: Timestamp) => {
+    if (session()?.status !== 'running') return;
+    storage.dispatch({ type: 'focus.end', endedAt, title: translate('focusDefault') });
+    patch({ showFocusTimer: false, showFocusConfirmation: true });
+  };
+
   return {
     getSnapshot: store.getSnapshot,
     subscribe: store.subscribe,
@@ -147,15 +155,8 @@ export function createFocusController(options: FocusControllerOptions): FocusCon
       return true;
     },
 
-    endFocus() {
-      if (session()?.status !== 'running') return;
-      storage.dispatch({
-        type: 'focus.end',
-        endedAt: new Date(clock.now()).toISOString(),
-        title: translate('focusDefault'),
-      });
-      patch({ showFocusTimer: false, showFocusConfirmation: true });
-    },
+    endFocus: () => endFocusAt(new Date(clock.now()).toISOString()),
+    endFocusAt,
 
     continueFocus() {
       if (session()?.status !== 'pending') return;

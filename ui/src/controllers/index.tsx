@@ -17,6 +17,9 @@ import { createSettingsController, type AskUser, type SettingsController } from 
 import { createHistoryController, type HistoryController } from './history';
 import { createBlockMoveController, type BlockMoveController } from './blockMoves';
 import { createShortcutSheet, type ShortcutSheet } from './shortcuts';
+import { createLifeController, type LifeController } from './life';
+import { createNoticeSender, type NoticeSender } from '../host/notifications';
+import { noonOfDateKey } from '@core/focus';
 
 export interface Controllers {
   storage: StorageClient;
@@ -30,6 +33,7 @@ export interface Controllers {
   guide: GuideController;
   settings: SettingsController;
   about: AboutController;
+  life: LifeController;
   /** The frame's events that join several controllers (the guide hooks among them). */
   actions: FrameActions;
   /** Undo and redo; every dispatch through `storage` above is recorded here. */
@@ -64,6 +68,8 @@ export interface ControllerOptions {
   ask?: AskUser;
   /** How the update check reaches the download server. */
   fetch?: AboutOptions['fetch'];
+  /** Where desktop notifications go (the host's or the browser's by default). */
+  notify?: NoticeSender;
 }
 
 // Built once at start-up, beside the two clients, never inside a render.
@@ -106,6 +112,19 @@ export function createControllers(options: ControllerOptions): Controllers {
     getEvents: () => storage.getSnapshot().data.events,
   });
   const shortcutSheet = createShortcutSheet();
+  const showWeek = (date: string) => {
+    navigation.setAnchor(noonOfDateKey(date));
+    navigation.navigate('calendar');
+  };
+  // The host calls this when a notification is clicked.
+  (globalThis as { __wendmoorShowWeek?: (date: string) => void }).__wendmoorShowWeek = showWeek;
+  const life = createLifeController({
+    storage,
+    clock,
+    translate: (key, values) => translate(key, { ns: 'calendar', ...values }),
+    notify: options.notify ?? createNoticeSender(showWeek),
+    endFocusAt: (endedAt) => focus.endFocusAt(endedAt),
+  });
 
   const actions: FrameActions = {
     openFocus(projectId) {
@@ -159,6 +178,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     history,
     blockMoves,
     shortcutSheet,
+    life,
   };
 }
 
@@ -166,6 +186,11 @@ const ControllersContext = createContext<Controllers | null>(null);
 
 export function ControllersProvider({ controllers, children }: { controllers: Controllers; children: ReactNode }) {
   return <ControllersContext.Provider value={controllers}>{children}</ControllersContext.Provider>;
+}
+
+/** The controllers, or null for a part drawn on its own (a page under test). */
+export function useOptionalControllers(): Controllers | null {
+  return useContext(ControllersContext);
 }
 
 export function useControllers(): Controllers {

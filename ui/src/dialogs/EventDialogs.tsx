@@ -2,6 +2,8 @@ import { duplicateDraft } from '@core/eventDraft';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
 import { EventEditor } from './EventEditor';
+import { toOccurrence } from '@core/recurrence';
+import { OutcomeChoice } from '../life/OutcomeControl';
 import { RecurrenceScopeDialog } from './RecurrenceScopeDialog';
 
 // The event editor while the event controller has one open. Keyed by what it
@@ -13,6 +15,8 @@ export function EventEditorLayer() {
   const { data } = useStore(storage);
   if (eventModal === undefined) return null;
   const { initial } = eventModal;
+  const stored = initial.id === undefined ? undefined : data.events.find((e) => e.id === initial.id);
+  const occurrence = eventModal.occurrence ?? (stored !== undefined ? toOccurrence(stored) : undefined);
   return (
     <EventEditor
       key={initial.id ?? `new-${initial.date}-${initial.start}-${initial.duration}`}
@@ -22,6 +26,7 @@ export function EventEditorLayer() {
       onDelete={eventEdit.deleteEvent}
       onClose={eventEdit.closeEvent}
       onDuplicate={(form) => eventEdit.openDraft(duplicateDraft(form))}
+      extra={occurrence !== undefined && <OutcomeChoice occurrence={occurrence} />}
     />
   );
 }

@@ -38,11 +38,13 @@ type Props = {
   onClose: () => void;
   /** A new draft with this form's fields; offered for an existing event. */
   onDuplicate?: (form: EventDraft) => void;
+  /** Shown under the fields (the kept or missed choice of a past occurrence). */
+  extra?: React.ReactNode;
 };
 
 // Adds a life commitment or edits any event. The form lives here, so a scope
 // dialog opened over it and closed again leaves the edits as they were.
-export function EventEditor({ initial, events, onSave, onDelete, onClose, onDuplicate }: Props) {
+export function EventEditor({ initial, events, onSave, onDelete, onClose, onDuplicate, extra }: Props) {
   const { t } = useTranslation('calendar');
   const [opened] = useState(() => formOf(initial));
   const [form, setForm] = useState(opened);
@@ -143,6 +145,7 @@ export function EventEditor({ initial, events, onSave, onDelete, onClose, onDupl
               onChange={(event) => set({ note: event.target.value })}
             />
           </div>
+          {extra}
           {overlaps && (
             <p className="form-notice" data-testid="overlap-notice">
               <TriangleAlert size={16} aria-hidden />

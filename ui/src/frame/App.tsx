@@ -7,6 +7,7 @@ import { isInsideHost } from '../host/bridge';
 import { ContentArea, LoadingState, MAIN_CONTENT_ID } from './ContentArea';
 import { DialogLayer } from './DialogLayer';
 import { PlanningLayer } from '../planning/PlanningLayer';
+import { BoundaryNotice } from '../life/BoundaryNotice';
 import { PAGES } from './pages';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
@@ -66,6 +67,7 @@ export function App() {
       </div>
       <DialogLayer />
       <PlanningLayer />
+      <BoundaryNotice />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { parseDateKey, startOfWeek, toDateKey } from '@core/dates';
 import { searchSchedule } from '@core/scheduleSearch';
 import { useControllers } from '../controllers';
 import { useStore } from '../controllers/store';
+import { OutcomeMark } from '../life/OutcomeControl';
 
 /** Results shown at first, and added by each "Show more". */
 export const SEARCH_PAGE = 6;
@@ -85,6 +86,7 @@ export function SearchBox() {
                     <button type="button" onClick={() => actions.chooseSearchResult(occurrence)}>
                       <span className="dot" data-type={occurrence.type} aria-hidden />
                       <span>{occurrence.title}</span>
+                      <OutcomeMark occurrence={occurrence} />
                       <small className="figures">
                         {dateLabel(occurrence.date)} · {occurrence.start}
                       </small>

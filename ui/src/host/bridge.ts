@@ -24,7 +24,8 @@ export type HostCommand =
   | 'clear_diagnostic_logs'
   | 'restart_application'
   | 'save_text_file'
-  | 'choose_calendar_file';
+  | 'choose_calendar_file'
+  | 'send_notification';
 
 /** Shell facilities the interface may call besides the host's table. */
 export type ShellCommand =

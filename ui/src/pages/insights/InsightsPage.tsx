@@ -11,6 +11,7 @@ import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
 import { DetailRows } from './DetailRows';
 import { ShareDialog } from './share/ShareDialog';
+import { LifeKeptCard } from '../../life/LifeKeptCard';
 import '../../../assets/styles/insights.css';
 
 const ALL: DetailSelection = { kind: 'all' };
@@ -125,6 +126,8 @@ export default function InsightsPage() {
         <FocusCard summary={summary} onSelect={select} />
         <BalanceCard summary={summary} period={period} selection={selection} onSelect={select} />
       </div>
+
+      <LifeKeptCard data={data} anchor={anchor} weeks={period} />
 
       <DetailSection
         summary={summary}

@@ -6,6 +6,7 @@ import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import type { StorageState } from '../../storage';
 import { ControlRow, NavigationRow, SettingsSection, StatusLine } from './rows';
+import { LifeFirstSettings } from '../../life/LifeFirstSettings';
 
 export function dataStatusKey(stored: Pick<StorageState, 'saveState' | 'saveConflict' | 'storageFull'>): string {
   if (stored.saveState === 'loading') return 'savingShort';
@@ -49,6 +50,7 @@ export function RootSettings() {
           </select>
         </ControlRow>
       </SettingsSection>
+      <LifeFirstSettings />
       <SettingsSection>
         <NavigationRow
           title={t('dataManagement')}

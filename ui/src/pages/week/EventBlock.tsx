@@ -5,6 +5,7 @@ import type { EventType } from '@core/records';
 import { blockGeometry, groupTitlesLine, type EventGroup, type WeekView } from '@core/weekLayout';
 import type { BlockDragProps } from './useBlockDrag';
 import { laneGeometry } from '@core/sideBySide';
+import { OutcomeControl, outcomeControlStyle, useOutcome } from '../../life/OutcomeControl';
 
 export function TypeIcon({ type, size = 14 }: { type: EventType; size?: number }) {
   if (type === 'health') return <Dumbbell size={size} aria-hidden />;
@@ -38,6 +39,7 @@ export function EventBlock({ view, group, lane, onOpen, drag }: Props) {
   const startTime = several ? timeOfMinutes(group.startMinute) : first.start;
   const endTime = timeOfMinutes(group.endMinute);
   const repeats = !several && first.isRecurring ? first.recurrence?.frequency : undefined;
+  const { outcome } = useOutcome(several ? undefined : first);
   const style = {
     left: `calc(${g.leftPercent}% + ${g.leftOffset}px)`,
     width: `calc(${g.widthPercent}% + ${g.widthOffset}px)`,
@@ -48,11 +50,13 @@ export function EventBlock({ view, group, lane, onOpen, drag }: Props) {
   } as React.CSSProperties;
 
   return (
+    <>
     <button
       type="button"
       className="event-block"
       data-block
       data-type={several ? 'several' : first.type}
+      data-outcome={outcome}
       data-compact={g.compact || undefined}
       data-grows-upward={g.growsUpward || undefined}
       style={style}
@@ -75,5 +79,7 @@ export function EventBlock({ view, group, lane, onOpen, drag }: Props) {
       {g.extendsAfter && <ArrowDown className="block-extends after" size={12} aria-hidden />}
       {drag?.handle && <span className="block-resize" title={t('planning.resizeHandle')} aria-hidden {...drag.handle} />}
     </button>
+    {!several && <OutcomeControl occurrence={first} style={outcomeControlStyle(g)} />}
+    </>
   );
 }

@@ -1,3 +1,4 @@
+import { FocusBoundaryLine } from '../../life/BoundaryNotice';
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { History } from 'lucide-react';
@@ -26,6 +27,7 @@ export function WeekRail({ focusMinutes, openTimeRate, focusButton, focusBusy, o
         </p>
         <h2 id="focus-card-title">{t('focusCardTitle')}</h2>
         <p className="rail-copy">{t('focusCardTimerCopy')}</p>
+        <FocusBoundaryLine />
         <dl className="focus-figures">
           <div>
             <dt>{t('focusHours')}</dt>
