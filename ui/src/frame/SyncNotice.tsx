@@ -8,14 +8,14 @@ export function SyncNotice() {
   const { t } = useTranslation();
   const { storage } = useControllers();
   const { syncNotice, mergeDecisions } = useStore(storage);
-  if (syncNotice === null) return null;
+  if (!syncNotice) return null;
   const text =
     syncNotice.kind === 'updated'
       ? t('sync.updated')
       : syncNotice.kind === 'copy-invalid'
         ? t('sync.copyInvalid', { name: syncNotice.name })
         : syncNotice.decisions > 0
-          ? t('sync.needsLook', { count: mergeDecisions.length })
+          ? t('sync.needsLook', { count: mergeDecisions?.length ?? 0 })
           : t('sync.merged');
   return (
     <section className="sync-notice" role="status" data-testid="sync-notice" data-kind={syncNotice.kind}>

@@ -793,7 +793,9 @@ describe('changes from another device', () => {
     });
     const adapter = { ...fake.adapter, readConflictCopies: vi.fn(async () => copies.slice()), setAsideConflictCopy: setAside };
     const client = await startWatched({ ...fake, adapter });
-    await vi.advanceTimersByTimeAsync(0);
+    // Copies left while closed are looked for shortly after the start.
+    expect(adapter.readConflictCopies).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(2000);
 
     expect(fake.state.stored!.data.appData.events.map((e) => e.title)).toEqual(['A', 'From the copy']);
     expect(setAside).toHaveBeenCalledTimes(1);

@@ -74,6 +74,8 @@ export interface StorageClient {
   dispose(): void;
 }
 
+const CONFLICT_COPY_CHECK_DELAY_MS = 1500;
+
 // The start-up load. On failure the placeholder data stays and is never
 // saved: nothing may overwrite a file that could not be read.
 async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, document: Promise<LoadedDocument>, sync: SyncMerge): Promise<void> {
@@ -127,8 +129,11 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
   const language = createLanguageMirror(applyLanguage, (preference) => adapter.writeLegacyLanguage(preference));
   const parts: StorageParts = { adapter, store, autosave, language, ready: Promise.resolve(), defaultProfileName };
   parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
-    // Copies the sync engine left while the program was closed.
-    if (canSave()) void merging.checkConflictCopies().catch(() => {});
+    // Copies the sync engine left while the program was closed; looked for
+    // once the week is drawn, since the first screen does not need them.
+    setTimeout(() => {
+      if (canSave()) void merging.checkConflictCopies().catch(() => {});
+    }, CONFLICT_COPY_CHECK_DELAY_MS);
   });
 
   const change = (completeData: CompleteData) => {
