@@ -33,7 +33,7 @@ const base: CardModel = {
   days: [],
   figures: [{ label: 'Completed focus', value: '4.2h · 3 sessions' }],
 };
-const life: CardModel['life'] = { heading: 'Life reserved', chips: [{ category: 'rest', label: 'Rest', value: '2h' }] };
+const life: CardModel['life'] = { heading: 'Reserved for life', chips: [{ category: 'rest', label: 'Rest', value: '2h' }] };
 const kept: CardModel['kept'] = { label: 'Life commitments kept', value: '2 of 3' };
 
 function draw(model: CardModel) {
