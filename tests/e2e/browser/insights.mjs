@@ -177,6 +177,7 @@ try {
   assert.equal(await dialog.getByRole('button', { name: 'Save image' }).isDisabled(), false);
   await dialog.getByRole('switch', { name: 'Weekly reflection' }).click();
   assert.equal(await dialog.getByRole('button', { name: 'Save image' }).isDisabled(), true);
+  assert.equal(await dialog.getByRole('switch', { name: 'Life commitments kept' }).isDisabled(), true, 'no ended life commitment to count');
   await dialog.getByRole('button', { name: 'Close share preview' }).click();
   await dialog.waitFor({ state: 'detached' });
 
@@ -199,6 +200,17 @@ try {
   assert.match(label, /As of Wed/);
   assert.match(label, /Completed focus 4\.2h · 3 sessions/);
   assert.match(label, /Weekly priority Completed/);
+
+  // The kept count: off at first, then on the card in the life heading's row.
+  const keptSwitch = dialog.getByRole('switch', { name: 'Life commitments kept' });
+  assert.equal(await keptSwitch.getAttribute('aria-checked'), 'false');
+  assert.doesNotMatch(label, /Life commitments kept/);
+  const before = await card.screenshot();
+  await keptSwitch.click();
+  await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
+  assert.match(await card.getAttribute('aria-label'), /Reserved for life: .*\. Life commitments kept 2 of 4\./);
+  const withKept = await card.screenshot({ path: path.join(shots, 'share-kept-en.png') });
+  assert.notDeepEqual(withKept, before, 'the kept count changes the drawn picture');
 
   // Copy caption: the exact text.
   await dialog.getByRole('button', { name: 'Copy caption' }).click();
@@ -263,6 +275,8 @@ try {
   await dialog.getByRole('button', { name: '保存图片' }).waitFor();
   await dialog.locator('[data-testid=share-card][data-drawn=true]').waitFor();
   await dialog.screenshot({ path: path.join(shots, 'share-calm-zh.png') });
+  assert.match(await card.getAttribute('aria-label'), /守住的生活安排 2 \/ 4/);
+  await card.screenshot({ path: path.join(shots, 'share-kept-zh.png') });
   await assertAccessible(page, 'share dialog, Chinese card', { include: '[data-testid="share-dialog"]' });
 
   // The smallest window the app allows: the whole 120-character reflection on

@@ -45,6 +45,13 @@ export function insightsData(languagePreference = 'en') {
         { id: PROJECT_ID, name: 'Book draft', description: 'Finish the first draft', color: '#6f8f74', archived: false, createdAt: '2026-03-01T09:00:00.000Z' },
       ],
       priorities: [{ weekStart: '2026-05-11', title: 'Finish chapter three', completed: true, projectId: PROJECT_ID }],
+      // Of the four life commitments that have ended by Wednesday morning
+      // (breakfast Monday to Wednesday, Tuesday's swim): two kept, one missed.
+      outcomes: [
+        { eventId: id(1), date: '2026-05-11', outcome: 'kept' },
+        { eventId: id(1), date: '2026-05-12', outcome: 'kept' },
+        { eventId: id(2), date: '2026-05-12', outcome: 'missed' },
+      ],
     },
     languagePreference,
   );

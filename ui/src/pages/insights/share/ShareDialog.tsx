@@ -2,6 +2,7 @@ import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react'
 import { useTranslation } from 'react-i18next';
 import { ClipboardCopy, Copy, Download, Image as ImageIcon } from 'lucide-react';
 import { computeShareWeek } from '@core/insights';
+import { computeLifeKept } from '@core/lifeKept';
 import { type AppData } from '@core/records';
 import { Dialog } from '../../../frame/Dialog';
 import {
@@ -36,6 +37,7 @@ type Props = {
 const SWITCHES: { key: keyof ContentOptions; label: string }[] = [
   { key: 'focus', label: 'showFocus' },
   { key: 'life', label: 'showLife' },
+  { key: 'kept', label: 'lifeKept.show' },
   { key: 'reflection', label: 'showReflection' },
   { key: 'name', label: 'showName' },
   { key: 'brand', label: 'showBrand' },
@@ -53,7 +55,15 @@ export function ShareDialog({ appData, anchor, now, initialLanguage, onClose, on
 
   const t = useMemo(() => i18n.getFixedT(options.language, 'share') as unknown as ShareTexts, [i18n, options.language]);
   const week = useMemo(() => computeShareWeek(appData, anchor, options.language, now), [appData, anchor, options.language, now]);
-  const model = useMemo(() => buildCardModel(week, options, t, appData.profileName), [week, options, t, appData.profileName]);
+  // The same tally as the insights page's life kept card, for this one week.
+  const kept = useMemo(
+    () => computeLifeKept(appData.events, appData.outcomes, anchor, 1, now.getTime()),
+    [appData.events, appData.outcomes, anchor, now],
+  );
+  const model = useMemo(
+    () => buildCardModel(week, options, t, appData.profileName, kept),
+    [week, options, t, appData.profileName, kept],
+  );
   const modelKey = useMemo(() => JSON.stringify(model), [model]);
   const shareable = canShare(week, options);
   const caption = shareCaption(week, options, t);
@@ -81,6 +91,7 @@ export function ShareDialog({ appData, anchor, now, initialLanguage, onClose, on
   const disabledSwitch = (key: keyof ContentOptions) =>
     (key === 'focus' && week.focusCount === 0) ||
     (key === 'life' && lifeChips(week).length === 0) ||
+    (key === 'kept' && kept.planned === 0) ||
     (key === 'name' && appData.profileName.trim() === '');
 
   // A picture that fails to render is recorded for diagnostics and said in
@@ -289,6 +300,7 @@ function cardDescription(model: ReturnType<typeof buildCardModel>): string {
     model.name,
     ...model.figures.map((f) => `${f.label} ${f.value}`),
     model.life && `${model.life.heading}: ${model.life.chips.map((c) => `${c.label} ${c.value}`).join(', ')}`,
+    model.kept && `${model.kept.label} ${model.kept.value}`,
     model.priority && `${model.priority.label} ${model.priority.status}`,
     model.reflection,
     model.brand,

@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import i18next from 'i18next';
 import { resources } from '../../../../locales';
 import type { ShareWeekSummary } from '@core/insights';
+import { computeLifeKept } from '@core/lifeKept';
+import type { CalendarEvent } from '@core/records';
 import { buildCardModel, canShare, initialShareOptions, shareCaption, shareFileName, type ShareOptions, type ShareTexts } from './cardModel';
 import { wrapText } from './lineBreaking';
 
@@ -48,7 +50,7 @@ describe('share card model', () => {
       theme: 'calm',
       metric: 'hours',
       reflection: '',
-      content: { focus: true, life: true, reflection: true, name: false, brand: true },
+      content: { focus: true, life: true, kept: false, reflection: true, name: false, brand: true },
     });
   });
 
@@ -97,6 +99,44 @@ describe('share card model', () => {
     expect(model.eyebrow).toBe(resources['zh-CN'].share.rhythm);
     expect(model.days[0]!.label).toBe('周一');
     expect(model.figures[0]!.value).toContain('1.3');
+  });
+});
+
+describe('kept count on the card', () => {
+  const tally = { planned: 5, marked: 4, kept: 3 };
+  it.each([
+    ['off by default', options(), tally, 'en' as const, undefined],
+    ['on', options({}, { kept: true }), tally, 'en' as const, { label: 'Life commitments kept', value: '3 of 5' }],
+    ['on in Chinese', options({ language: 'zh-CN' }, { kept: true }), tally, 'zh-CN' as const, { label: '守住的生活安排', value: '3 / 5' }],
+    ['on, nothing kept yet', options({}, { kept: true }), { planned: 2, marked: 0, kept: 0 }, 'en' as const, { label: 'Life commitments kept', value: '0 of 2' }],
+    ['on, no life commitment has ended', options({}, { kept: true }), { planned: 0, marked: 0, kept: 0 }, 'en' as const, undefined],
+    ['on, no tally given', options({}, { kept: true }), undefined, 'en' as const, undefined],
+  ])('%s', (_, opts, kept, language, expected) => {
+    const model = buildCardModel(week(), opts, textsOf(language), '', kept);
+    expect(model.kept).toEqual(expected);
+  });
+
+  it('counts the week as the life kept figure does: ended life commitments only, kept among them', () => {
+    const event = (fields: Partial<CalendarEvent> & Pick<CalendarEvent, 'id' | 'date'>): CalendarEvent => ({
+      start: '07:00', duration: 30, title: fields.id, type: 'life', note: '', ...fields,
+    });
+    // Monday 11 May 2026, "now" Wednesday 13 May 09:30: breakfasts Mon–Wed have
+    // ended, the evening walk only on Mon and Tue; focus never counts.
+    const events = [
+      event({ id: 'breakfast', date: '2026-05-01', recurrence: { frequency: 'daily' } }),
+      event({ id: 'walk', date: '2026-05-11', start: '18:00', type: 'rest', recurrence: { frequency: 'daily' } }),
+      event({ id: 'work', date: '2026-05-12', type: 'focus' }),
+    ];
+    const outcomes = [
+      { eventId: 'breakfast', date: '2026-05-11', outcome: 'kept' as const },
+      { eventId: 'breakfast', date: '2026-05-12', outcome: 'missed' as const },
+      { eventId: 'walk', date: '2026-05-12', outcome: 'kept' as const },
+      // A mark of last week is not this week's.
+      { eventId: 'breakfast', date: '2026-05-08', outcome: 'kept' as const },
+    ];
+    const tally = computeLifeKept(events, outcomes, new Date(2026, 4, 13, 12), 1, new Date(2026, 4, 13, 9, 30).getTime());
+    const model = buildCardModel(week(), options({}, { kept: true }), en, '', tally);
+    expect(model.kept?.value).toBe('2 of 5');
   });
 });
 

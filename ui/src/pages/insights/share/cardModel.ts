@@ -4,6 +4,7 @@
 
 import { weekdayShortLabel } from '@core/dateLabels';
 import { LIFE_CATEGORIES, shareDayBars, shareHoursText, type LifeCategory, type ShareDayBar, type ShareWeekSummary } from '@core/insights';
+import type { KeptTally } from '@core/lifeKept';
 import type { ShareTheme } from './themes';
 
 export type CardLanguage = 'zh-CN' | 'en';
@@ -12,6 +13,8 @@ export type WhitespaceMetric = 'hours' | 'rate';
 export interface ContentOptions {
   focus: boolean;
   life: boolean;
+  /** The week's life commitments kept, off unless asked for. */
+  kept: boolean;
   reflection: boolean;
   name: boolean;
   brand: boolean;
@@ -33,7 +36,7 @@ export function initialShareOptions(language: CardLanguage): ShareOptions {
     theme: 'calm',
     metric: 'hours',
     reflection: '',
-    content: { focus: true, life: true, reflection: true, name: false, brand: true },
+    content: { focus: true, life: true, kept: false, reflection: true, name: false, brand: true },
   };
 }
 
@@ -50,6 +53,7 @@ export interface CardModel {
   days: (ShareDayBar & { label: string })[];
   figures: { label: string; value: string }[];
   life?: { heading: string; chips: { category: LifeCategory; label: string; value: string }[] };
+  kept?: { label: string; value: string };
   priority?: { label: string; status: string };
   reflection?: string;
   brand?: string;
@@ -71,6 +75,7 @@ export function buildCardModel(
   options: ShareOptions,
   t: ShareTexts,
   profileName: string,
+  kept?: KeptTally,
 ): CardModel {
   const { language, content } = options;
   const hours = (minutes: number) => shareHoursText(minutes, language);
@@ -110,6 +115,9 @@ export function buildCardModel(
         value: t('reservedHours', { hours: hours(minutes) }),
       })),
     };
+  }
+  if (content.kept && kept !== undefined && kept.planned > 0) {
+    model.kept = { label: t('lifeKept.label'), value: t('lifeKept.value', { kept: kept.kept, planned: kept.planned }) };
   }
   if (week.priorityStatus !== undefined) {
     model.priority = {

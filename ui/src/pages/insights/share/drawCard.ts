@@ -29,6 +29,7 @@ const FONT = {
   figure: `400 20px ${FIGURES}`,
   chip: `400 12px ${BODY}`,
   chipValue: `400 12px ${FIGURES}`,
+  keptValue: `400 13px ${FIGURES}`,
   priorityStatus: `600 12px ${BODY}`,
   brand: `600 8.5px ${BODY}`,
 } as const;
@@ -60,6 +61,7 @@ export function cardFontRequests(model: CardModel): [font: string, text: string]
     requests.push([FONT.figureLabel, model.life.heading]);
     for (const chip of model.life.chips) requests.push([FONT.chip, chip.label], [FONT.chipValue, chip.value]);
   }
+  if (model.kept) requests.push([FONT.figureLabel, model.kept.label], [FONT.keptValue, model.kept.value]);
   if (model.priority) requests.push([FONT.figureLabel, model.priority.label], [FONT.priorityStatus, model.priority.status]);
   if (model.reflection) for (const size of REFLECTION_SIZES) requests.push([reflectionFont(size), `${model.reflection}…`]);
   if (model.brand) requests.push([FONT.brand, smallCaps(model, model.brand)]);
@@ -229,6 +231,25 @@ function drawLife(ctx: CanvasRenderingContext2D, model: CardModel, theme: ThemeC
   }
 }
 
+// The kept count shares the life heading's row, at its right end, so turning
+// it on takes nothing from the reflection; without chips it opens that row.
+function drawKept(ctx: CanvasRenderingContext2D, model: CardModel, theme: ThemeColours) {
+  if (!model.kept) return;
+  const baseline = LIFE_TOP + 10;
+  ctx.textAlign = 'left';
+  ctx.font = FONT.figureLabel;
+  const labelWidth = ctx.measureText(model.kept.label).width;
+  ctx.font = FONT.keptValue;
+  const valueWidth = ctx.measureText(model.kept.value).width;
+  const x = model.life ? CARD_WIDTH - SIDE - labelWidth - 8 - valueWidth : SIDE;
+  ctx.fillStyle = theme.muted;
+  ctx.font = FONT.figureLabel;
+  ctx.fillText(model.kept.label, x, baseline);
+  ctx.fillStyle = theme.ink;
+  ctx.font = FONT.keptValue;
+  ctx.fillText(model.kept.value, x + labelWidth + 8, baseline);
+}
+
 function drawCheck(ctx: CanvasRenderingContext2D, cx: number, cy: number, colour: string) {
   ctx.strokeStyle = colour;
   ctx.lineWidth = 1.6;
@@ -246,9 +267,10 @@ function drawCheck(ctx: CanvasRenderingContext2D, cx: number, cy: number, colour
 
 const PRIORITY_BLOCK = 30 + 14;
 
-/** The top of the space left for the reflection: below the life chips, or below the figures. */
+/** The top of the space left for the reflection: below the life chips, the kept count, or the figures. */
 function reflectionTop(model: CardModel): number {
-  return model.life ? LIFE_TOP + 22 + 30 + 18 : FIGURES_TOP + 62;
+  if (model.life) return LIFE_TOP + 22 + 30 + 18;
+  return model.kept ? LIFE_TOP + 28 : FIGURES_TOP + 62;
 }
 
 export function layoutReflection(ctx: CanvasRenderingContext2D, model: CardModel, text: string) {
@@ -318,6 +340,7 @@ export function drawShareCard(ctx: CanvasRenderingContext2D, model: CardModel, a
   drawRhythm(ctx, model, theme);
   drawFigures(ctx, model, theme);
   drawLife(ctx, model, theme);
+  drawKept(ctx, model, theme);
   drawClosing(ctx, model, theme);
   drawSignature(ctx, model, theme, assets);
   ctx.restore();
