@@ -5,6 +5,7 @@ import { toDateKey } from '@core/dates';
 import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
 import { WeekScreen, type WeekScreenProps } from './WeekView';
 import { cleanUpScreens, mount, type Screen, startInEnglish } from '../../frame/testFrame';
+import { applyLanguage } from '../../i18n';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -122,6 +123,18 @@ describe('the week page', () => {
     await press(button('7 earlier events'));
     expect(document.querySelector('[role="dialog"] h2')!.textContent).toBe('7 earlier events');
     expect(document.querySelector('[role="dialog"]')!.textContent).toContain('This time slot has 7 events.');
+  });
+
+  it.each([
+    ['en', ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']],
+    ['zh-CN', ['周一', '周二', '周三', '周四', '周五', '周六', '周日']],
+  ])('the earlier-event chooser tells the days of one daily event apart (%s)', async (language, days) => {
+    await applyLanguage(language);
+    await render({ language });
+    await press($('.outside-range button')!);
+    const lines = [...document.querySelectorAll('[role="dialog"] li small')].map((small) => small.textContent);
+    expect(lines).toHaveLength(7);
+    lines.forEach((line, i) => expect(line!.startsWith(`${days[i]} · 07:00–07:30 · `)).toBe(true));
   });
 
   it('moves a week at a time and back, and "Today" returns to the current week', async () => {
