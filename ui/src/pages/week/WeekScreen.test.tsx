@@ -128,7 +128,7 @@ describe('the week page', () => {
   it.each([
     ['en', ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']],
     ['zh-CN', ['周一', '周二', '周三', '周四', '周五', '周六', '周日']],
-  ])('the earlier-event chooser tells the days of one daily event apart (%s)', async (language, days) => {
+  ] as const)('the earlier-event chooser tells the days of one daily event apart (%s)', async (language, days) => {
     await applyLanguage(language);
     await render({ language });
     await press($('.outside-range button')!);
