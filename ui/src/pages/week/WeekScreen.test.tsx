@@ -137,6 +137,31 @@ describe('the week page', () => {
     lines.forEach((line, i) => expect(line!.startsWith(`${days[i]} · 07:00–07:30 · `)).toBe(true));
   });
 
+  it.each([
+    ['en', 'May 11 — May 17, Choose a week', ['M', 'T', 'W', 'T', 'F', 'S', 'S'], 'June 2026', 'Jun 8 — Jun 14'],
+    ['zh-CN', '5月11日 — 5月17日, 选择一周', ['一', '二', '三', '四', '五', '六', '日'], '2026年6月', '6月8日 — 6月14日'],
+  ] as const)('the heading opens a Monday-first month that jumps to the chosen day\'s week (%s)', async (language, name, weekdays, nextMonth, jumped) => {
+    await applyLanguage(language);
+    await render({ language });
+    const heading = button(name)!;
+    expect(heading).toBeDefined();
+    expect(document.querySelector('[data-testid="week-picker"]')).toBeNull();
+    await press(heading);
+    const picker = () => document.querySelector<HTMLElement>('[data-testid="week-picker"]');
+    expect(picker()).not.toBeNull();
+    expect([...picker()!.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(weekdays);
+    // The shown week's anchor is the selected day.
+    expect(picker()!.querySelector('[aria-selected="true"]')?.textContent).toBe('13');
+    await press(picker()!.querySelector<HTMLElement>('[slot="next"]')!);
+    expect(picker()!.querySelector('h2')!.textContent).toBe(nextMonth);
+    const day = [...picker()!.querySelectorAll<HTMLElement>('[role="gridcell"] [role="button"], td > div')].find(
+      (cell) => cell.textContent === '10' && !cell.hasAttribute('data-outside-month'),
+    )!;
+    await press(day);
+    expect(picker()).toBeNull();
+    expect($('[data-testid="week-range"]')!.textContent).toBe(jumped);
+  });
+
   it('moves a week at a time and back, and "Today" returns to the current week', async () => {
     await render({}, new Date(2026, 4, 17, 21, 30));
     const range = () => $('[data-testid="week-range"]')!.textContent;
