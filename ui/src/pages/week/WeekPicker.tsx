@@ -42,6 +42,8 @@ export function WeekPicker({ range, anchor, onChoose }: Props) {
             <Calendar
               className="month-calendar"
               firstDayOfWeek="mon"
+              // Arrows move through days at once; the shown day is where they start.
+              autoFocus
               value={calendarDateOfKey(toDateKey(anchor))}
               onChange={(day) => {
                 setOpen(false);
