@@ -230,6 +230,23 @@ try {
     await context.close();
   });
 
+  await run('the week picker speaks Chinese and starts its weeks on Monday (zh-CN)', async () => {
+    const data = realisticData();
+    data.languagePreference = 'zh-CN';
+    const { page, context } = await openWeek(data, { locale: 'zh-CN' });
+    await page.getByRole('button', { name: '5月11日 — 5月17日, 选择一周' }).click();
+    const picker = page.getByRole('dialog', { name: '选择一周' });
+    await picker.waitFor();
+    assert.equal(await picker.getByRole('heading').textContent(), '2026年5月');
+    assert.deepEqual(await picker.locator('thead th').allTextContents(), ['一', '二', '三', '四', '五', '六', '日']);
+    await assertAccessible(page, 'the week picker, Chinese', { include: '[data-testid="week-picker"]' });
+    await shot(page, 'week-picker-zh-CN');
+    await picker.getByRole('button', { name: '下个月' }).click();
+    await picker.getByText('10', { exact: true }).click();
+    await page.getByTestId('week-range').filter({ hasText: '6月8日 — 6月14日' }).waitFor();
+    await context.close();
+  });
+
   const big = realisticData();
   big.appData.events.push({ id: 'huge', date: '2026-05-11', start: '00:00', duration: 6_000_000, title: 'Long haul', type: 'focus', note: '' });
   big.appData.priorities[0].title = 'Finish chapter three and send the whole manuscript to the editor before the holidays begin';
