@@ -2,8 +2,9 @@
 // Wednesday 13 May 2026 09:30 in Berlin: typed work is not lost by a stray
 // close, the scope question defaults to one occurrence, overlapping events
 // side by side, the grid scrolled to now, search nearest the shown week, a
-// short timer record renamed, the log-focus default, the priority placeholder
-// and a rail without sideways scrolling. WENDMOOR_SHOTS=<folder> keeps screenshots.
+// short timer record renamed, the log-focus default, the priority placeholder,
+// the month picker under the heading and a rail without sideways scrolling.
+// WENDMOOR_SHOTS=<folder> keeps screenshots.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -202,6 +203,47 @@ try {
     const field = page.getByRole('dialog', { name: 'The most important thing this week' }).getByRole('textbox');
     assert.equal(await field.inputValue(), '');
     assert.equal(await field.getAttribute('placeholder'), 'Choose the most important thing this week');
+    await context.close();
+  });
+
+  await run('the week heading opens a month picker that jumps weeks by keyboard alone', async () => {
+    const { page, context } = await openWeek(realisticData());
+    const heading = page.getByRole('button', { name: 'May 11 — May 17, Choose a week' });
+    await heading.focus();
+    await page.keyboard.press('Enter');
+    const picker = page.getByRole('dialog', { name: 'Choose a week' });
+    await picker.waitFor();
+    await assertAccessible(page, 'the week picker', { include: '[data-testid="week-picker"]' });
+    await shot(page, 'week-picker-en');
+    // Focus starts on the shown day; three weeks down is Wednesday 3 June.
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await picker.waitFor({ state: 'detached' });
+    await page.getByTestId('week-range').filter({ hasText: 'Jun 1 — Jun 7' }).waitFor();
+    // Escape leaves the shown week alone.
+    await page.getByRole('button', { name: 'Jun 1 — Jun 7, Choose a week' }).click();
+    await picker.waitFor();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Escape');
+    await picker.waitFor({ state: 'detached' });
+    assert.equal(await page.getByTestId('week-range').textContent(), 'Jun 1 — Jun 7');
+    await context.close();
+  });
+
+  await run('the week picker speaks Chinese and starts its weeks on Monday (zh-CN)', async () => {
+    const data = realisticData();
+    data.languagePreference = 'zh-CN';
+    const { page, context } = await openWeek(data, { locale: 'zh-CN' });
+    await page.getByRole('button', { name: '5月11日 — 5月17日, 选择一周' }).click();
+    const picker = page.getByRole('dialog', { name: '选择一周' });
+    await picker.waitFor();
+    assert.equal(await picker.getByRole('heading').textContent(), '2026年5月');
+    assert.deepEqual(await picker.locator('thead th').allTextContents(), ['一', '二', '三', '四', '五', '六', '日']);
+    await assertAccessible(page, 'the week picker, Chinese', { include: '[data-testid="week-picker"]' });
+    await shot(page, 'week-picker-zh-CN');
+    await picker.getByRole('button', { name: '下个月' }).click();
+    await picker.getByText('10', { exact: true }).click();
+    await page.getByTestId('week-range').filter({ hasText: '6月8日 — 6月14日' }).waitFor();
     await context.close();
   });
 

@@ -74,7 +74,7 @@ try {
   const confirmation = page.getByTestId('focus-confirmation');
   await confirmation.waitFor();
   const shown = await confirmation.textContent();
-  assert.ok(shown.includes('Started' + 'May 13, 2026, 2:20 PM') && shown.includes('Ended' + 'May 13, 2026, 3:00 PM'), `the confirmation shows 14:20–15:00: ${shown}`);
+  assert.ok(shown.includes('Started' + 'May 13, 2026, 14:20') && shown.includes('Ended' + 'May 13, 2026, 15:00'), `the confirmation shows 14:20–15:00: ${shown}`);
   const boundary = new Date('2026-05-13T15:00:00+02:00').toISOString();
   await waitFor(async () => (await stored(page)).focusSession?.endedAt === boundary, { what: 'the session ended at 15:00' });
   await confirmation.getByRole('button', { name: 'Save focus record' }).click();

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Layers } from 'lucide-react';
+import { weekdayShortLabel } from '@core/dateLabels';
 import { minutesOfTime, timeOfMinutes } from '@core/dates';
 import type { Occurrence } from '@core/records';
 import { Dialog } from '../frame/Dialog';
@@ -14,7 +15,7 @@ type Props = {
 // Picks one of several occurrences: a group that shares a slot, or those
 // outside the display range.
 export function OverlapChooser({ title, occurrences, onChoose, onClose }: Props) {
-  const { t } = useTranslation('calendar');
+  const { t, i18n } = useTranslation('calendar');
   return (
     <Dialog
       title={title}
@@ -31,7 +32,8 @@ export function OverlapChooser({ title, occurrences, onChoose, onClose }: Props)
               <span className="chooser-text">
                 <span className="chooser-title">{occurrence.title}</span>
                 <small className="figures">
-                  {occurrence.start}–{timeOfMinutes(minutesOfTime(occurrence.start) + occurrence.duration)} · {t(occurrence.type)}
+                  {/* Earlier and later events span the whole week: the day tells them apart. */}
+                  <span className="chooser-day">{weekdayShortLabel(occurrence.occurrenceDate, i18n.language)}</span> · {occurrence.start}–{timeOfMinutes(minutesOfTime(occurrence.start) + occurrence.duration)} · {t(occurrence.type)}
                 </small>
               </span>
             </button>

@@ -78,6 +78,9 @@ describe('the confirmation', () => {
     frame = await renderFrame({ focusSession: pending() });
     const box = dialog('focus-confirmation')!;
     expect(box.querySelector('[data-testid="focus-actual"]')!.textContent).toBe('49:45');
+    // The grid's clock: no AM/PM, hours written with two digits.
+    expect(box.textContent).toContain('StartedMar 4, 2026, 09:00');
+    expect(box.textContent).toContain('EndedMar 4, 2026, 09:50');
     const save = frame.button('Save focus record');
     expect(save.disabled).toBe(false);
 

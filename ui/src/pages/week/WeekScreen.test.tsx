@@ -5,6 +5,7 @@ import { toDateKey } from '@core/dates';
 import { defaultAppData, type AppData, type CalendarEvent } from '@core/records';
 import { WeekScreen, type WeekScreenProps } from './WeekView';
 import { cleanUpScreens, mount, type Screen, startInEnglish } from '../../frame/testFrame';
+import { applyLanguage } from '../../i18n';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -122,6 +123,43 @@ describe('the week page', () => {
     await press(button('7 earlier events'));
     expect(document.querySelector('[role="dialog"] h2')!.textContent).toBe('7 earlier events');
     expect(document.querySelector('[role="dialog"]')!.textContent).toContain('This time slot has 7 events.');
+  });
+
+  it.each([
+    ['en', ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']],
+    ['zh-CN', ['周一', '周二', '周三', '周四', '周五', '周六', '周日']],
+  ] as const)('the earlier-event chooser tells the days of one daily event apart (%s)', async (language, days) => {
+    await applyLanguage(language);
+    await render({ language });
+    await press($('.outside-range button')!);
+    const lines = [...document.querySelectorAll('[role="dialog"] li small')].map((small) => small.textContent);
+    expect(lines).toHaveLength(7);
+    lines.forEach((line, i) => expect(line!.startsWith(`${days[i]} · 07:00–07:30 · `)).toBe(true));
+  });
+
+  it.each([
+    ['en', 'May 11 — May 17, Choose a week', ['M', 'T', 'W', 'T', 'F', 'S', 'S'], 'June 2026', 'Jun 8 — Jun 14'],
+    ['zh-CN', '5月11日 — 5月17日, 选择一周', ['一', '二', '三', '四', '五', '六', '日'], '2026年6月', '6月8日 — 6月14日'],
+  ] as const)('the heading opens a Monday-first month that jumps to the chosen day\'s week (%s)', async (language, name, weekdays, nextMonth, jumped) => {
+    await applyLanguage(language);
+    await render({ language });
+    const heading = button(name)!;
+    expect(heading).toBeDefined();
+    expect(document.querySelector('[data-testid="week-picker"]')).toBeNull();
+    await press(heading);
+    const picker = () => document.querySelector<HTMLElement>('[data-testid="week-picker"]');
+    expect(picker()).not.toBeNull();
+    expect([...picker()!.querySelectorAll('thead th')].map((th) => th.textContent)).toEqual(weekdays);
+    // The shown week's anchor is the selected day.
+    expect(picker()!.querySelector('[aria-selected="true"]')?.textContent).toBe('13');
+    await press(picker()!.querySelector<HTMLElement>('[slot="next"]')!);
+    expect(picker()!.querySelector('h2')!.textContent).toBe(nextMonth);
+    const day = [...picker()!.querySelectorAll<HTMLElement>('[role="gridcell"] [role="button"], td > div')].find(
+      (cell) => cell.textContent === '10' && !cell.hasAttribute('data-outside-month'),
+    )!;
+    await press(day);
+    expect(picker()).toBeNull();
+    expect($('[data-testid="week-range"]')!.textContent).toBe(jumped);
   });
 
   it('moves a week at a time and back, and "Today" returns to the current week', async () => {

@@ -4,9 +4,12 @@ import { formatWeekRange } from '@core/dates';
 import type { CalendarDisplay } from '@core/records';
 import type { OverlapLayout } from '@core/sideBySide';
 import { DisplayOptions } from './DisplayOptions';
+import { WeekPicker } from './WeekPicker';
 
 type Props = {
   dates: Date[];
+  anchor: Date;
+  onChooseWeek: (day: Date) => void;
   language: string;
   calendarDisplay: CalendarDisplay | undefined;
   onPrevious: () => void;
@@ -24,9 +27,7 @@ export function WeekToolbar(props: Props) {
     <div className="week-toolbar">
       <div className="week-heading">
         <h2>{t('week')}</h2>
-        <p className="figures" data-testid="week-range">
-          {formatWeekRange(props.dates, props.language)}
-        </p>
+        <WeekPicker range={formatWeekRange(props.dates, props.language)} anchor={props.anchor} onChoose={props.onChooseWeek} />
       </div>
       <div className="week-actions">
         <div className="week-nav">

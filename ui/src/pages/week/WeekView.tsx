@@ -75,6 +75,8 @@ export function WeekScreen(props: WeekScreenProps) {
       </p>
       <WeekToolbar
         dates={view.dates}
+        anchor={anchor}
+        onChooseWeek={props.onAnchor}
         language={props.language}
         calendarDisplay={data.calendarDisplay}
         onPrevious={() => props.onAnchor(addDays(anchor, -7))}
