@@ -2,11 +2,11 @@
 // the host's notification reaches the session's notification service (a
 // stand-in on a private D-Bus session) with the right title, body and app.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
+import { startBusService } from '../lib/privateBus.mjs';
 import { startDesktop } from '../lib/desktop.mjs';
 import { completeData, envelope } from '../lib/weekFixture.mjs';
 
@@ -38,27 +38,11 @@ writeFileSync(
 );
 const logFile = path.join(profile.root, 'notifications.log');
 
-const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
-let busAddress = '';
-bus.stdout.on('data', (chunk) => (busAddress += chunk));
-const processes = [bus];
+let bus;
 let app;
 try {
-  await waitFor(() => busAddress.includes('\n'), { what: 'the private bus' });
-  profile.env.DBUS_SESSION_BUS_ADDRESS = busAddress.trim();
-  const daemon = spawn('/usr/bin/python3', [path.join(root, 'tests/e2e/lib/fake-notification-daemon.py'), logFile], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: profile.env.DBUS_SESSION_BUS_ADDRESS },
-    stdio: 'inherit',
-  });
-  processes.push(daemon);
-  const entries = () => {
-    try {
-      return readFileSync(logFile, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-    } catch {
-      return [];
-    }
-  };
-  await waitFor(() => entries().some((entry) => entry.ready), { what: 'the notification service' });
+  bus = await startBusService(profile, 'fake-notification-daemon.py', logFile, 'the notification service');
+  const { entries } = bus;
 
   app = await startDesktop(profile);
   const { driver } = app;
@@ -79,6 +63,6 @@ try {
   console.log('notification test passed');
 } finally {
   await app?.close();
-  for (const child of processes.reverse()) child.kill('SIGTERM');
+  bus?.stop();
   profile.remove();
 }

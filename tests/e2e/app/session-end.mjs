@@ -8,37 +8,21 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
+import { startBusService } from '../lib/privateBus.mjs';
 import { renameProfile, startDesktop } from '../lib/desktop.mjs';
 import { completeData, envelope } from '../lib/weekFixture.mjs';
 
-const root = path.resolve(import.meta.dirname, '../../..');
 const profile = makeProfile('wendmoor-session-');
 mkdirSync(profile.dataFolder, { recursive: true });
 writeFileSync(profile.primaryFile, JSON.stringify(envelope(completeData()), null, 2));
 const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
 const logFile = path.join(profile.root, 'session-manager.log');
 
-const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
-let busAddress = '';
-bus.stdout.on('data', (chunk) => (busAddress += chunk));
-const processes = [bus];
+let bus;
 let app;
 try {
-  await waitFor(() => busAddress.includes('\n'), { what: 'the private bus' });
-  profile.env.DBUS_SESSION_BUS_ADDRESS = busAddress.trim();
-  const manager = spawn('/usr/bin/python3', [path.join(root, 'tests/e2e/lib/fake-session-manager.py'), logFile], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: profile.env.DBUS_SESSION_BUS_ADDRESS },
-    stdio: 'inherit',
-  });
-  processes.push(manager);
-  const entries = () => {
-    try {
-      return readFileSync(logFile, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-    } catch {
-      return [];
-    }
-  };
-  await waitFor(() => entries().some((entry) => entry.ready), { what: 'the session manager' });
+  bus = await startBusService(profile, 'fake-session-manager.py', logFile, 'the session manager');
+  const { entries } = bus;
 
   app = await startDesktop(profile);
   const { driver } = app;
@@ -54,7 +38,7 @@ try {
   // 1. The session asks whether it may end while a change waits to be written.
   let holder = holdFolder();
   await renameProfile(driver, 'Before logout');
-  process.kill(manager.pid, 'SIGUSR1');
+  process.kill(bus.service.pid, 'SIGUSR1');
   const inhibit = await waitFor(() => entries().find((entry) => entry.call === 'Inhibit'), {
     what: 'the app to ask the session to wait',
   });
@@ -83,6 +67,6 @@ try {
   console.log('session end tests passed');
 } finally {
   await app?.close();
-  for (const child of processes.reverse()) child.kill('SIGTERM');
+  bus?.stop();
   profile.remove();
 }
