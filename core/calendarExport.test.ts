@@ -177,7 +177,7 @@ const timeArb = fc.integer({ min: 0, max: 95 }).map((q) => timeOfMinutes(q * 15)
 const titleArb = fc.string({ unit: fc.constantFrom('a', 'Z', '中', ',', ';', '\\', ' ', '😀'), minLength: 1, maxLength: 20 }).map((t) => t.trim() || 'x');
 const typeArb = fc.constantFrom('rest', 'health', 'life', 'focus') as fc.Arbitrary<CalendarEvent['type']>;
 
-interface SeriesSpec {
+interface SeriesPlan {
   date: string;
   start: string;
   duration: number;
@@ -190,7 +190,7 @@ interface SeriesSpec {
   edits: { slot: number; shift: number; start: string; title: string }[];
 }
 
-const seriesArb: fc.Arbitrary<SeriesSpec> = fc.record({
+const seriesArb: fc.Arbitrary<SeriesPlan> = fc.record({
   date: fc.oneof(dayArb, fc.constantFrom('2026-01-29', '2026-01-30', '2026-01-31', '2026-03-31', '2027-08-30')),
   start: timeArb,
   duration: fc.integer({ min: 0, max: 600 }),
@@ -207,22 +207,22 @@ let counter = 0;
 const nextId = () => `gen-${(counter += 1)}`;
 
 /** A series with exclusions and edited single occurrences, made the way the editor makes them. */
-function buildSeries(spec: SeriesSpec, index: number): CalendarEvent[] {
+function buildSeries(plan: SeriesPlan, index: number): CalendarEvent[] {
   const id = `series-${index}`;
-  const recurrence: RecurrenceRule = { frequency: spec.frequency };
-  if (spec.monthEnd) recurrence.monthEndFallback = true;
-  if (spec.endsAfterDays !== null) recurrence.endsBefore = shiftDateKey(spec.date, spec.endsAfterDays);
-  let events: CalendarEvent[] = [{ id, date: spec.date, start: spec.start, duration: spec.duration, title: spec.title, type: spec.type, note: '' }];
+  const recurrence: RecurrenceRule = { frequency: plan.frequency };
+  if (plan.monthEnd) recurrence.monthEndFallback = true;
+  if (plan.endsAfterDays !== null) recurrence.endsBefore = shiftDateKey(plan.date, plan.endsAfterDays);
+  let events: CalendarEvent[] = [{ id, date: plan.date, start: plan.start, duration: plan.duration, title: plan.title, type: plan.type, note: '' }];
   events[0]!.recurrence = recurrence;
-  const slots = expandOccurrences(events, spec.date, shiftDateKey(spec.date, 1300)).map((o) => o.date);
+  const slots = expandOccurrences(events, plan.date, shiftDateKey(plan.date, 1300)).map((o) => o.date);
   if (slots.length === 0) return events;
-  for (const n of spec.exclusions) {
+  for (const n of plan.exclusions) {
     const slot = slots[n % slots.length]!;
     events = applyRecurrenceCommand(events, { seriesId: id, occurrenceDate: slot, scope: 'single', change: { kind: 'delete' } }, nextId());
   }
-  for (const edit of spec.edits) {
+  for (const edit of plan.edits) {
     const slot = slots[edit.slot % slots.length]!;
-    const draft = { date: shiftDateKey(slot, edit.shift), start: edit.start, duration: 30, title: edit.title, type: spec.type, note: 'moved' };
+    const draft = { date: shiftDateKey(slot, edit.shift), start: edit.start, duration: 30, title: edit.title, type: plan.type, note: 'moved' };
     events = applyRecurrenceCommand(events, { seriesId: id, occurrenceDate: slot, scope: 'single', change: { kind: 'save', draft } }, nextId());
   }
   return events;
