@@ -134,6 +134,17 @@ describe('times of day', () => {
   });
 
   it.each([
+    ['7:30', 450],
+    ['07:5', 425],
+    [' 1:00', 60],
+    ['0a:00', Number.NaN],
+    ['12:3x', Number.NaN],
+    ['', Number.NaN],
+  ])('minutesOfTime reads the odd shape %j as %d', (time, minutes) => {
+    expect(minutesOfTime(time)).toBe(minutes);
+  });
+
+  it.each([
     [1500, '24:00'],
     [1441, '24:00'],
     [-5, '00:00'],

@@ -95,6 +95,17 @@ export function weekDates(date: Date): Date[] {
 
 /** Minutes since midnight of HH:MM; "24:00" gives 1440. */
 export function minutesOfTime(time: TimeOfDay): number {
+  // The stored shape read by hand: the week page reads thousands of these
+  // per draw, and splitting each one made arrays it then threw away.
+  if (time.length === 5 && time.charCodeAt(2) === 58) {
+    const h1 = time.charCodeAt(0) - 48;
+    const h2 = time.charCodeAt(1) - 48;
+    const m1 = time.charCodeAt(3) - 48;
+    const m2 = time.charCodeAt(4) - 48;
+    if (h1 >= 0 && h1 <= 9 && h2 >= 0 && h2 <= 9 && m1 >= 0 && m1 <= 9 && m2 >= 0 && m2 <= 9) {
+      return (h1 * 10 + h2) * 60 + m1 * 10 + m2;
+    }
+  }
   const [hours, minutes] = time.split(':').map(Number);
   return (hours ?? Number.NaN) * 60 + (minutes ?? Number.NaN);
 }

@@ -150,24 +150,70 @@ function bucket(byDate: Map<DateKey, Occurrence[]>, date: DateKey): Occurrence[]
   return list;
 }
 
+// The events split once per events array: series apart, dated events by
+// date with their dates sorted, so a range reads only its own days instead
+// of every stored event. Stored arrays are never changed in place (every
+// change makes a new array), so the array itself tells whether the split
+// still holds; one slot, as the latest array is the one asked about.
+interface EventIndex {
+  series: SeriesEvent[];
+  dates: DateKey[];
+  byDate: Map<DateKey, CalendarEvent[]>;
+}
+let indexedEvents: readonly CalendarEvent[] | undefined;
+let eventIndex: EventIndex | undefined;
+
+function indexOf(events: readonly CalendarEvent[]): EventIndex {
+  if (indexedEvents === events && eventIndex !== undefined) return eventIndex;
+  const series: SeriesEvent[] = [];
+  const byDate = new Map<DateKey, CalendarEvent[]>();
+  for (const event of events) {
+    if (event.recurrence === undefined) {
+      let list = byDate.get(event.date);
+      if (list === undefined) {
+        list = [];
+        byDate.set(event.date, list);
+      }
+      list.push(event);
+    } else if (event.recurrenceSourceId === undefined) {
+      series.push(event as SeriesEvent);
+    }
+    // An event with both a rule and a series link is malformed and shows nowhere.
+  }
+  indexedEvents = events;
+  eventIndex = { series, dates: [...byDate.keys()].sort(), byDate };
+  return eventIndex;
+}
+
+/** Index of the first sorted date not before `from`. */
+function firstDateFrom(dates: readonly DateKey[], from: DateKey): number {
+  let low = 0;
+  let high = dates.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (dates[middle]! < from) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
 /**
  * Occurrences of the stored events between two date keys, both inclusive,
  * sorted by date, start and id.
  */
 export function expandOccurrences(events: readonly CalendarEvent[], from: DateKey, to: DateKey): Occurrence[] {
   if (from > to) return [];
+  const index = indexOf(events);
   // Grouping by date first keeps the sorts small: only occurrences of one
   // date are ever compared with each other.
   const byDate = new Map<DateKey, Occurrence[]>();
-  let days: DayInfo[] | undefined;
-  for (const event of events) {
-    if (event.recurrence === undefined) {
-      if (event.date >= from && event.date <= to) bucket(byDate, event.date).push(plainOccurrence(event));
-    } else if (event.recurrenceSourceId === undefined) {
-      days ??= rangeDays(from, to);
-      expandSeries(event as SeriesEvent, days, byDate);
-    }
-    // An event with both a rule and a series link is malformed and shows nowhere.
+  for (let i = firstDateFrom(index.dates, from); i < index.dates.length && index.dates[i]! <= to; i += 1) {
+    const date = index.dates[i]!;
+    byDate.set(date, index.byDate.get(date)!.map(plainOccurrence));
+  }
+  if (index.series.length > 0) {
+    const days = rangeDays(from, to);
+    for (const series of index.series) expandSeries(series, days, byDate);
   }
   const out: Occurrence[] = [];
   for (const date of [...byDate.keys()].sort()) {

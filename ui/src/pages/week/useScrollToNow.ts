@@ -12,9 +12,15 @@ export function useScrollToNow(panel: RefObject<HTMLElement | null>, view: WeekV
     const element = panel.current;
     if (!element) return;
     const line = currentTimeLine(view, now);
+    // Other weeks need no measuring: reading the layout here would force it
+    // in the middle of the week change.
+    if (!line) {
+      element.scrollTop = 0;
+      return;
+    }
     const grid = element.querySelector<HTMLElement>('.week-grid');
     const gridTop = grid ? grid.getBoundingClientRect().top - element.getBoundingClientRect().top + element.scrollTop : 0;
-    element.scrollTop = line ? Math.max(0, gridTop + minuteTop(view, line.minute) - element.clientHeight * ABOVE_NOW) : 0;
+    element.scrollTop = Math.max(0, gridTop + minuteTop(view, line.minute) - element.clientHeight * ABOVE_NOW);
     // Only a new opening or anchor scrolls; the minute clock must not pull the panel back.
   }, [scrollKey, view.weekStartKey]);
 }
