@@ -18,24 +18,36 @@ const runsAt = process.argv.indexOf('--runs');
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 25;
 
 const { heavyUserData } = (await runnerImport(path.join(root, 'core/sampleData.ts'))).module;
-const text = JSON.stringify(envelope(heavyUserData()), null, 2);
-
-const profile = makeProfile('wendmoor-bench-');
-mkdirSync(profile.dataFolder, { recursive: true });
-writeFileSync(profile.primaryFile, text);
+const data = heavyUserData();
+const text = JSON.stringify(envelope(data), null, 2);
+// The ten years fill 06:00–22:00 of every day: for the drag the display range
+// starts at 02:00, so that a drag starts on empty grid and opens the editor.
+const dragText = JSON.stringify(envelope({ ...data, appData: { ...data.appData, calendarDisplay: { start: '02:00', end: '22:00' } } }), null, 2);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const summary = (values) =>
   `median ${median(values).toFixed(1)} ms, min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)} (n=${values.length})`;
 
-const app = await startDesktop(profile);
-try {
-  const { driver } = app;
-  await waitFor(async () => (await driver.findElements(By.css('[data-testid="week-grid"] [data-block]'))).length > 0, {
-    what: 'the week page with the ten-year data',
-    timeout: 120000,
-  });
-  console.log(`document: ${(text.length / 1e6).toFixed(1)} MB data file`);
+// One fresh start of the app on the given data file.
+async function withApp(fileText, measure) {
+  const profile = makeProfile('wendmoor-bench-');
+  mkdirSync(profile.dataFolder, { recursive: true });
+  writeFileSync(profile.primaryFile, fileText);
+  const app = await startDesktop(profile);
+  try {
+    await waitFor(async () => (await app.driver.findElements(By.css('[data-testid="week-grid"] [data-block]'))).length > 0, {
+      what: 'the week page with the ten-year data',
+      timeout: 120000,
+    });
+    await measure(app.driver);
+  } finally {
+    await app.close();
+    profile.remove();
+  }
+}
+
+console.log(`document: ${(text.length / 1e6).toFixed(1)} MB data file`);
+await withApp(text, async (driver) => {
 
   // From the click's dispatch to the first frame painted after the new week shows.
   const weekStep = (label) =>
@@ -58,11 +70,16 @@ try {
   }
   console.log(`"Next week" to painted frame: ${summary(next)}`);
   console.log(`bench-result week-change-ms ${median(next).toFixed(1)}`);
+});
+
+await withApp(dragText, async (driver) => {
 
   // From the release of a drag to the first frame painted with the editor.
-  const rect = await driver.executeScript(
-    'const r = document.querySelector(\'[data-testid="week-grid"]\').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width };',
-  );
+  const rect = await driver.executeScript(`
+    const grid = document.querySelector('[data-testid="week-grid"]');
+    for (let box = grid; box; box = box.parentElement) box.scrollTop = 0;
+    const r = grid.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width };`);
   const release = [];
   for (let i = 0; i < runs; i += 1) {
     const x = Math.round(rect.x + (rect.width * ((i % 7) + 0.5)) / 7);
@@ -89,6 +106,10 @@ try {
       .release()
       .perform();
     release.push(await driver.executeAsyncScript('const done = arguments[arguments.length - 1]; window.releaseBench.then(done);'));
+    if (i === 0) {
+      const heading = await driver.executeScript('return document.querySelector(\'[role="dialog"] h2\')?.textContent');
+      console.log(`the drag opened: ${heading}`);
+    }
     await driver.executeScript(
       "for (const b of document.querySelectorAll('[role=\"dialog\"] button.close')) b.click();",
     );
@@ -96,7 +117,4 @@ try {
   }
   console.log(`drag release to editor painted: ${summary(release)}`);
   console.log(`bench-result drag-release-ms ${median(release).toFixed(1)}`);
-} finally {
-  await app.close();
-  profile.remove();
-}
+});

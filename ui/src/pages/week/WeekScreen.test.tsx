@@ -125,6 +125,30 @@ describe('the week page', () => {
     expect(document.querySelector('[role="dialog"]')!.textContent).toContain('This time slot has 7 events.');
   });
 
+  it('opens a crowded slot with its first rows and shows the rest on request', async () => {
+    const crowd = Array.from({ length: 95 }, (_, i) =>
+      event(`crowd-${String(i).padStart(2, '0')}`, { date: '2026-05-12', start: '10:00', duration: 30, title: `Crowd ${i}` }),
+    );
+    const onEditOccurrence = vi.fn();
+    await render({ data: { ...DATA, events: [...DATA.events, ...crowd] }, onEditOccurrence });
+    await press(blocks().find((b) => b.textContent?.includes('95 events')));
+    const dialog = () => document.querySelector('[role="dialog"]')!;
+    const rows = () => [...dialog().querySelectorAll<HTMLButtonElement>('li button')];
+    const more = () => [...dialog().querySelectorAll<HTMLButtonElement>('button')].find((b) => /^Show \d+ more$/.test(b.textContent!));
+    expect(dialog().textContent).toContain('This time slot has 95 events.');
+    expect(rows()).toHaveLength(40);
+    expect(more()!.textContent).toBe('Show 55 more');
+    await press(more());
+    await act(() => new Promise((resolve) => requestAnimationFrame(() => resolve(undefined))));
+    expect(rows()).toHaveLength(80);
+    expect(document.activeElement).toBe(rows()[40]);
+    await press(more());
+    expect(rows()).toHaveLength(95);
+    expect(more()).toBeUndefined();
+    await press(rows()[94]);
+    expect(onEditOccurrence).toHaveBeenLastCalledWith(expect.objectContaining({ id: 'crowd-94' }));
+  });
+
   it.each([
     ['en', ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']],
     ['zh-CN', ['周一', '周二', '周三', '周四', '周五', '周六', '周日']],
