@@ -59,11 +59,13 @@ void handle_message(Shell* shell, PendingReply pending, std::string text) {
   commands::WireCall call = std::move(**taken);
   bench_mark("command:" + call.name);
   commands::Reply answer = [pending, shell, name = call.name](Result<Json> outcome) {
-    auto reply = std::make_shared<const ReplyText>(reply_text(outcome));
+    auto reply = std::make_shared<ReplyText>(reply_text(outcome));
     post_to_main([pending, shell, name, reply, ok = outcome.has_value()] {
       // A restart replaces the process: its call stays unanswered, as promised.
       if (shell->restart_requested) return;
       if (ok) follow_data_folder(shell, name);
+      if (reply->ok && reply->text.size() > commands::ReplyParts::kPartBytes)
+        reply->text = *shell->reply_parts.offer(std::move(reply->text));
       deliver(pending, *reply);
       bench_mark("replied:" + name);
     });
@@ -92,6 +94,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   g_free(raw);
   PendingReply pending{webkit_script_message_reply_ref(reply),
                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  // A part of a long answer is handed out here: it is ready, and waiting
+  // behind the commands would only hold the page back.
+  if (text.starts_with('-')) {
+    auto part = shell->reply_parts.take(text);
+    deliver(pending, part ? ReplyText{true, std::move(*part)} : ReplyText{false, part.error()});
+    return TRUE;
+  }
   shell->commands.push([shell, pending, text = std::move(text)]() mutable {
     handle_message(shell, pending, std::move(text));
   });
@@ -119,12 +128,15 @@ std::unique_ptr<commands::Dispatcher> window_dispatcher(App& app) {
 void forget_page_on_reload(Shell* shell) {
   g_signal_connect(shell->view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event == WEBKIT_LOAD_STARTED) drop_parts(static_cast<Shell*>(data));
+                     if (event != WEBKIT_LOAD_STARTED) return;
+                     drop_parts(static_cast<Shell*>(data));
+                     static_cast<Shell*>(data)->reply_parts.drop();
                    }),
                    shell);
   g_signal_connect(shell->view, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
                      drop_parts(static_cast<Shell*>(data));
+                     static_cast<Shell*>(data)->reply_parts.drop();
                    }),
                    shell);
 }

@@ -11,6 +11,10 @@
 // feed, then the part; the message names them with "parts": { id, count } and
 // carries the last piece. IDs are unique per page load and per save, so the
 // host never joins a part an earlier page left behind to a new save.
+//
+// A long answer comes back the same way: the reply is "+" ID " " COUNT,
+// which no JSON text can be, and the script asks for each part with
+// "-" ID " " INDEX, in order, before it reads the joined text.
 (() => {
   if (window.__WENDMOOR_HOST__) return;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.wendmoor;
@@ -45,7 +49,18 @@
     handler.postMessage(message).catch((error) => {
       throw hostFailure(error);
     });
-  const send = (message) => post(message).then((reply) => JSON.parse(reply));
+  // All parts are asked for at once: the host answers them in the order
+  // they were posted, and their transfers follow each other without a wait.
+  const answerInParts = (notice) => {
+    const [id, count] = notice.slice(1).split(' ');
+    const asked = [];
+    for (let index = 0; index < Number(count); index += 1) asked.push(post('-' + id + ' ' + index));
+    return Promise.all(asked).then((parts) => parts.join(''));
+  };
+  const send = (message) =>
+    post(message).then((reply) =>
+      typeof reply === 'string' && reply.startsWith('+') ? answerInParts(reply).then(JSON.parse) : JSON.parse(reply),
+    );
 
   const cut = (text) => {
     const parts = [];

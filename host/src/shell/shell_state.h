@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "commands/command_queue.h"
 #include "commands/dispatcher.h"
+#include "commands/reply_parts.h"
 #include "commands/wire.h"
 #include "data_files/outside_changes.h"
 #include "system/folder_monitor.h"
@@ -49,6 +50,7 @@ struct Shell {
   int session_holds = 0;                  // reasons the session's end must wait
   guint session_cookie = 0;
   commands::MessageAssembler wire;        // the command thread's alone
+  commands::ReplyParts reply_parts;       // long answers the page is reading; the main thread's alone
   std::unique_ptr<FolderMonitor> folder_monitor;                  // the data folder, once the page loaded it
   std::unique_ptr<data_files::OutsideChangeCheck> outside_check;  // what the page last saw there
   // Last member: it finishes its jobs before the dispatcher and the app go.

@@ -64,6 +64,29 @@ describe('the bridge script', () => {
     expect(posted[0]!.endsWith('x')).toBe(true);
   });
 
+  it('reads a long answer part by part and gives the joined document', async () => {
+    const document = { directory: '/data', document: { note: 'é🌿'.repeat(40), events: [1, 2, 3] } };
+    const text = JSON.stringify(document);
+    const parts = [text.slice(0, 50), text.slice(50, 100), text.slice(100)];
+    const { host, posted } = loadPage((message) => {
+      if (message.startsWith('{')) return '+7 3';
+      const [, id, index] = /^-(\d+) (\d+)$/.exec(message)!;
+      expect(id).toBe('7');
+      return parts[Number(index)];
+    });
+    await expect(host.invoke('load_primary_document')).resolves.toEqual(document);
+    expect(posted.slice(1)).toEqual(['-7 0', '-7 1', '-7 2']);
+  });
+
+  it('passes a failed part on as the failure of the call', async () => {
+    const { host } = loadPage((message) => {
+      if (message.startsWith('{')) return '+1 2';
+      if (message === '-1 1') throw new Error(JSON.stringify({ code: null, message: 'answer part requested for an unknown answer' }));
+      return '{"a":';
+    });
+    await expect(host.invoke('load_primary_document')).rejects.toMatchObject({ message: 'answer part requested for an unknown answer' });
+  });
+
   it('never uses a part id twice, within a page load or across loads', async () => {
     const ids = new Set<string>();
     for (let load = 0; load < 3; load += 1) {
