@@ -149,18 +149,24 @@ TEST(DocumentText, RandomDocumentsEndUpAsTheWriterWritesThem) {
     EXPECT_EQ(data_files::in_file_format(pretty), !unusual(value)) << pretty;
     EXPECT_EQ(written_as_text(pretty), pretty);
     EXPECT_EQ(written_as_text(value.dump()), pretty);
+    // Without its white space, the text is the library's compact one.
+    std::string compact;
+    data_files::append_compact(compact, pretty);
+    EXPECT_EQ(compact, value.dump()) << pretty;
   }
 }
 
-// The file's text reaches the answer as it was read, after the same checks
-// and with the same errors as before.
+// The file's text reaches the answer as it was read, without the white
+// space between tokens, after the same checks and with the same errors as
+// before.
 TEST(DocumentText, LoadPassesTheFileThrough) {
   Fixture f;
-  const std::string file = "{\n  \"revision\": \"r1\",\n  \"z\": [1, 2.50]\n}";
+  const std::string file = "{\n  \"revision\": \"r1\",\n  \"z\": [1, 2.50],\n\t\"t\": \"a \\\" b\\\\\", \"u\": \"\\\\\"\r\n}";
   spit(f.primary(), "\xEF\xBB\xBF" + file);
   auto answer = data_files::load_primary_document_text(f.app);
   ASSERT_TRUE(answer) << answer.error();
-  EXPECT_EQ(*answer, R"({"directory":)" + Json(f.data_folder().string()).dump() + R"(,"document":)" + file + "}");
+  EXPECT_EQ(*answer, R"({"directory":)" + Json(f.data_folder().string()).dump() +
+                         R"(,"document":{"revision":"r1","z":[1,2.50],"t":"a \" b\\","u":"\\"}})");
   auto value = data_files::load_primary_document(f.app);
   ASSERT_TRUE(value);
   EXPECT_EQ((*value)["document"]["z"][1], 2.5);

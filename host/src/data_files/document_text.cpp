@@ -1,5 +1,7 @@
 #include "data_files/document_text.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstdint>
 
@@ -159,6 +161,40 @@ Result<DocumentText> check_document_text(std::string_view text) {
   }
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   return DocumentText{text, std::move(revision)};
+}
+
+void append_compact(std::string& out, std::string_view json) {
+  std::size_t at = 0;
+  while (at < json.size()) {
+    const char c = json[at];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++at;
+      continue;
+    }
+    if (c != '"') {
+      out += c;
+      ++at;
+      continue;
+    }
+    // A string, copied whole up to its closing quote; an escape's next
+    // character is never that quote.
+    std::size_t end = at + 1;
+    while (true) {
+      end = json.find_first_of("\"\\", end);
+      if (end == std::string_view::npos) {
+        end = json.size();
+        break;
+      }
+      if (json[end] == '"') {
+        ++end;
+        break;
+      }
+      end += 2;
+    }
+    end = std::min(end, json.size());
+    out.append(json.substr(at, end - at));
+    at = end;
+  }
 }
 
 bool in_file_format(std::string_view json) { return FormatCheck(json).run(); }

@@ -21,8 +21,10 @@ Result<std::string> load_primary_document_text(App& app) {
   if (can_inspect(primary)) {
     auto text = TRY_CONTEXT(read_file(primary), errors::kDataFileUnreadable);
     auto checked = TRY_CONTEXT(check_document_text(text), errors::kDataFileInvalid);
+    // The file's indentation is a third of a ten-year file: the page
+    // receives and reads the document without it.
     answer.reserve(answer.size() + checked.json.size() + 1);
-    answer += checked.json;
+    append_compact(answer, checked.json);
   } else {
     answer += "null";
   }
