@@ -781,6 +781,53 @@ describe('changes from another device', () => {
     expect(client.getSnapshot().saveState).toBe('saved');
   });
 
+  // The other machine deleted c from the installed data while this one edited a:
+  // against the installed data c is deleted on one side only and goes; against
+  // the data it replaced, c would look added here and come back.
+  it.each([
+    [
+      'a restored backup',
+      async (client: StorageClient, fake: Fake, installed: DocumentEnvelope) => {
+        fake.adapter.chooseRestore.mockResolvedValueOnce({ ...installed, documentType: 'backup' });
+        await client.restoreData(() => true);
+        return fake.state.stored!;
+      },
+    ],
+    [
+      'an adopted folder',
+      async (client: StorageClient, fake: Fake, installed: DocumentEnvelope) => {
+        fake.directories.selectDirectory.mockResolvedValueOnce({ selectionId: 1, directory: '/other', document: installed });
+        fake.directories.activateDirectory.mockImplementationOnce(async () => {
+          fake.state.stored = installed;
+        });
+        await client.changeDirectory(() => true, () => true);
+        return installed;
+      },
+    ],
+  ] as const)('merges against %s at once, not against the data it replaced', async (_name, installData) => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')), directories: true });
+    const client = await startWatched(fake);
+    const onDisk = await installData(client, fake, withEvents(event('a', 'A'), event('c', 'C')));
+    expect(client.getSnapshot().data.events.map((e) => e.id)).toEqual(['a', 'c']);
+    fake.state.stored = createEnvelope({ ...onDisk.data, appData: { ...onDisk.data.appData, events: [event('a', 'A')] } });
+    client.dispatch(update(event('a', 'A here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', mergeDecisions: [] });
+    expect(fake.state.stored!.data.appData.events).toEqual([event('a', 'A here')]);
+  });
+
+  it('merges against the fresh data after a reset, keeping what the other machine wrote since', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
+    const client = await startWatched(fake);
+    await client.reset();
+    // The other machine's file arrives after the reset; this one adds n meanwhile.
+    fake.state.stored = withEvents(event('a', 'A'), event('b', 'B'));
+    client.dispatch({ type: 'calendar.create', event: event('n', 'New here') });
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().saveState).toBe('saved');
+    expect(fake.state.stored!.data.appData.events.map((e) => e.id).sort()).toEqual(['a', 'b', 'n']);
+  });
+
   it('merges a conflict copy, saves, and sets the copy aside; a broken copy is reported once and left', async () => {
     const fake = fakeAdapter({ document: withEvents(event('a', 'A')) });
     const copy = withEvents(event('a', 'A'), event('c', 'From the copy'));
