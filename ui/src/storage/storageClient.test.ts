@@ -760,9 +760,11 @@ describe('changes from another device', () => {
     expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', syncNotice: { kind: 'updated' } });
     expect(client.getSnapshot().data).toEqual(theirs.data.appData);
     expect(fake.state.saves).toHaveLength(0);
+    expect(client.getSnapshot().outsideChanges).toBe(1);
     // The next save names the revision the other device wrote.
     client.dispatch(update(event('n', 'Edited here')));
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().outsideChanges).toBe(1);
     expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
     expect(client.getSnapshot().saveState).toBe('saved');
   });

@@ -243,7 +243,8 @@ export class SyncMerge {
   private replace(completeData: CompleteData, decisions: readonly MergeDecision[]): void {
     const current = this.store.getSnapshot();
     const mergeDecisions = decisions.length > 0 ? [...current.mergeDecisions, ...decisions] : current.mergeDecisions;
-    this.store.update({ completeData, mergeDecisions });
+    const outsideChanges = (current.outsideChanges ?? 0) + 1;
+    this.store.update({ completeData, mergeDecisions, outsideChanges });
   }
 
   private tell(notice: SyncNotice): void {
