@@ -716,6 +716,29 @@ describe('changes from another device', () => {
   };
   afterEach(() => installed?.dispose());
 
+  it('takes a change the host reports while the start-up load is still under way, once the load is in', async () => {
+    const served = withEvents(event('a', 'A'));
+    const fake = fakeAdapter({ document: served });
+    let finishLoad!: () => void;
+    const loading = new Promise<void>((resolve) => (finishLoad = resolve)).then(() => ({ directory: '/data', document: served }));
+    const client = createStorageClient({ adapter: fake.adapter, document: loading, applyLanguage: async () => 'en', defaultProfileName: () => 'Guest', readSystemLocale: () => 'en', unloadTarget: null });
+    installed = client;
+    // The file changed after the host read it for the page.
+    const theirs = withEvents(event('a', 'A'), event('n', 'New there'));
+    fake.state.stored = theirs;
+    await folderChanged(theirs.revision);
+    expect(client.getSnapshot().loaded).toBe(false);
+    finishLoad();
+    await client.ready;
+    await vi.advanceTimersByTimeAsync(0);
+    expect(client.getSnapshot().data).toEqual(theirs.data.appData);
+    expect(client.getSnapshot().syncNotice).toEqual({ kind: 'updated' });
+    client.dispatch(update(event('a', 'Edited here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
+    expect(client.getSnapshot().saveState).toBe('saved');
+  });
+
   it('merges instead of stopping at the conflict when both sides changed different events', async () => {
     const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
     const client = await startWatched(fake);

@@ -136,7 +136,7 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     defaultProfileName,
     noteStored: (document) => merging.noteStored(document),
   };
-  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
+  merging.ready = parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
     // Copies the sync engine left while the program was closed; looked for
     // once the week is drawn, since the first screen does not need them.
     setTimeout(() => {

@@ -107,8 +107,19 @@ export class SyncMerge {
     return false;
   }
 
+  /**
+   * Settles when the start-up load has finished. A change the host reports
+   * before then (the file changed while the page was loading) waits for it,
+   * so that the load never lands on top of the newer file.
+   */
+  ready: Promise<void> = Promise.resolve();
+
   /** The host saw the data folder change; handled in the save queue. */
-  folderChanged(change: FolderChange): Promise<void> {
+  async folderChanged(change: FolderChange): Promise<void> {
+    await this.ready;
+    const { loaded, storageError } = this.store.getSnapshot();
+    // Data that never loaded is a placeholder: nothing to merge into.
+    if (!loaded || storageError !== '') return;
     return this.autosave.exclusive(async () => {
       if (change.revision !== null && change.revision !== this.autosave.storedRevision) await this.takeDiskChange();
       if (change.conflictCopies.length > 0) await this.mergeConflictCopies();
