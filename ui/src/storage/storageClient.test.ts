@@ -853,6 +853,33 @@ describe('changes from another device', () => {
     expect(fake.state.stored!.data.appData.events.map((e) => e.id).sort()).toEqual(['a', 'b', 'n']);
   });
 
+  // The engine kept this machine's own save as the copy and put the other
+  // machine's file in place: the copy is newer than the base, not history.
+  it("merges back this machine's own save when the engine set it aside as the copy", async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('t', 'T')) });
+    const copies: { name: string; documentText: string }[] = [];
+    const adapter = {
+      ...fake.adapter,
+      readConflictCopies: vi.fn(async () => copies.slice()),
+      setAsideConflictCopy: vi.fn(async (name: string) => void copies.splice(copies.findIndex((c) => c.name === name), 1)),
+    };
+    const client = await startWatched({ ...fake, adapter });
+    await vi.advanceTimersByTimeAsync(2000);
+    client.dispatch(update(event('t', 'T edited here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    const ours = fake.state.stored!;
+    // The other machine deleted t and edited a; its file won.
+    const theirs = withEvents(event('a', 'A there'));
+    fake.state.stored = theirs;
+    copies.push({ name: 'wendmoor-data.sync-conflict-20261216-012731-ABCDEFG.json', documentText: JSON.stringify(ours) });
+    await folderChanged(theirs.revision, [copies[0]!.name]);
+
+    const titles = fake.state.stored!.data.appData.events.map((e) => e.title).sort();
+    expect(titles).toEqual(['A there', 'T edited here']);
+    expect(client.getSnapshot().data.events.map((e) => e.title).sort()).toEqual(titles);
+    expect(copies).toEqual([]);
+  });
+
   it('merges a conflict copy, saves, and sets the copy aside; a broken copy is reported once and left', async () => {
     const fake = fakeAdapter({ document: withEvents(event('a', 'A')) });
     const copy = withEvents(event('a', 'A'), event('c', 'From the copy'));

@@ -207,8 +207,12 @@ export class SyncMerge {
         continue;
       }
       const current = this.store.getSnapshot().completeData;
-      // What this window holds now is not history: the copy may be older or newer.
-      const ancestors = this.history.filter((doc) => doc !== current.appData && !deepEqual(doc, current.appData));
+      // Neither what this window holds now nor the copy itself is history of
+      // the two: the engine may have set aside this machine's own last save.
+      const copyData = envelope.data.appData;
+      const ancestors = this.history.filter(
+        (doc) => doc !== current.appData && !deepEqual(doc, current.appData) && !deepEqual(doc, copyData),
+      );
       const result = mergeAppData(current.appData, envelope.data.appData, {
         ancestors,
         otherDeletes: false,
