@@ -201,6 +201,27 @@ const sawSaveError = (driver) => driver.executeScript('return window.__sawSaveEr
 const saveStateOf = (driver) =>
   driver.executeScript('return document.querySelector(\'[data-testid="save-state"]\')?.dataset.state ?? ""');
 
+// Pictures for a person to look at, when WENDMOOR_SHOTS names a folder.
+async function shot(app, name) {
+  const folder = process.env.WENDMOOR_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  // The window in front is painted at once; the one behind may lag a frame or two.
+  await app.driver.switchTo().window(await app.driver.getWindowHandle());
+  await app.driver
+    .executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));')
+    .catch(() => {});
+  writeFileSync(path.join(folder, `${name}.png`), await app.driver.takeScreenshot(), 'base64');
+}
+
+async function openDataSettings(driver) {
+  await driver.findElement(By.xpath("//aside//button[normalize-space()='Settings']")).click();
+  const row = await waitFor(async () => (await driver.findElements(By.xpath("//button[contains(., 'Data management')]")))[0], {
+    what: 'the data row',
+  });
+  await row.click();
+}
+
 // Engines apart: each stops talking to its peer until resumed.
 async function pauseEngines(a, b) {
   await rest(a, `system/pause?device=${b.id}`, { method: 'POST' });
@@ -279,6 +300,7 @@ try {
   });
   const notice = await waitFor(() => textOf(appB.driver, '[data-testid="sync-notice"]'), { what: 'the notice on B' });
   assert.ok(notice.includes('Updated from another device'), notice);
+  await shot(appB, 'b-updated');
   await watchSaveState(appA.driver);
   await watchSaveState(appB.driver);
 
@@ -305,6 +327,68 @@ try {
     [SECOND]: 'Read two chapters',
     [THIRD]: 'Garden, the roses',
   });
+  await shot(appA, 'a-converged');
+  await shot(appB, 'b-converged');
+
+  // The same field changed differently on both sides: both files end with one
+  // value, and the machine that merged lists the other for review; taking it
+  // there reaches the other machine.
+  await pauseEngines(engineA, engineB);
+  await renameEvent(appA.driver, THIRD, 'Garden, weeding');
+  await renameEvent(appB.driver, THIRD, 'Garden, pruning');
+  await waitFor(() => titleIn(profileA, THIRD) === 'Garden, weeding', { what: "A's edit in A's file" });
+  await waitFor(() => titleIn(profileB, THIRD) === 'Garden, pruning', { what: "B's edit in B's file" });
+  await resumeEngines(engineA, engineB);
+  const merged3 = await waitFor(
+    () => {
+      const [left, right] = [eventsOf(profileA), eventsOf(profileB)];
+      if (!left || !right) return null;
+      try {
+        assert.deepEqual(byId(left), byId(right));
+      } catch {
+        return null;
+      }
+      const title = left.find((e) => e.id === THIRD)?.title;
+      return ['Garden, weeding', 'Garden, pruning'].includes(title) ? title : null;
+    },
+    { what: 'both files to agree on the garden', timeout: 180000, interval: 250 },
+  );
+  const setAside = merged3 === 'Garden, weeding' ? 'Garden, pruning' : 'Garden, weeding';
+  const decisionsIn = (app) => textOf(app.driver, '[data-testid="merge-decision"]');
+  await openDataSettings(appA.driver);
+  await openDataSettings(appB.driver);
+  const reviewer = await waitFor(
+    async () => {
+      for (const app of [appA, appB]) if ((await decisionsIn(app)).includes(setAside)) return app;
+      return null;
+    },
+    { what: 'the value set aside in a review list', timeout: 60000 },
+  );
+  const reviewText = await decisionsIn(reviewer);
+  assert.ok(reviewText.includes(`Kept: ${merged3}`) && reviewText.includes(`Other device: ${setAside}`), reviewText);
+  await shot(reviewer, 'review-list');
+  await reviewer.driver.findElement(By.css('[data-testid="merge-decision"] button')).click();
+  await waitFor(() => titleIn(profileA, THIRD) === setAside && titleIn(profileB, THIRD) === setAside, {
+    what: 'the value taken from the review list on both machines',
+    timeout: 180000,
+    interval: 250,
+  });
+  for (const app of [appA, appB]) await app.driver.findElement(By.xpath("//aside//button[normalize-space()='This week']")).click();
+
+  // An editor open on A over an event B deletes closes, saying why.
+  await openEditor(appA.driver, SECOND);
+  await deleteEvent(appB.driver, SECOND);
+  await waitFor(async () => (await appA.driver.findElements(By.css('.event-editor'))).length === 0, {
+    what: "A's editor over the deleted event to close",
+    timeout: 120000,
+    interval: 250,
+  });
+  assert.equal(
+    await textOf(appA.driver, '[data-testid="editor-closed"]'),
+    'The event you were editing was removed on another device',
+  );
+  await shot(appA, 'a-editor-closed');
+
   for (const app of [appA, appB]) {
     assert.equal(await sawSaveError(app.driver), false, 'no save met the conflict screen');
     await waitFor(async () => (await saveStateOf(app.driver)) === 'saved', { what: 'both windows to be saved' });
