@@ -10,11 +10,22 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import net from 'node:net';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
+import { runnerImport } from 'vite';
 import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { renameProfile, startDesktop } from '../lib/desktop.mjs';
 import { completeData, envelope } from '../lib/weekFixture.mjs';
 
 const FOLDER_ID = 'wendmoor-data';
+// The schedule's language; WENDMOOR_LANGUAGE=zh-CN runs the same story in Chinese.
+const LANGUAGE = process.env.WENDMOOR_LANGUAGE === 'zh-CN' ? 'zh-CN' : 'en';
+const root = path.resolve(import.meta.dirname, '../../..');
+const { resources } = (await runnerImport(path.join(root, 'ui/locales/index.ts'))).module;
+const text = resources[LANGUAGE];
+const fill = (template, value) => template.replace(/\{\{value\}\}/, value);
+if (LANGUAGE === 'en') {
+  assert.equal(text.common.sync.updated, 'Updated from another device');
+  assert.equal(text.common.editorClosed.event, 'The event you were editing was removed on another device');
+}
 const API_KEY = 'wendmoor-e2e-key';
 
 function freePort() {
@@ -211,12 +222,12 @@ async function shot(app, name) {
   await app.driver
     .executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));')
     .catch(() => {});
-  writeFileSync(path.join(folder, `${name}.png`), await app.driver.takeScreenshot(), 'base64');
+  writeFileSync(path.join(folder, `${LANGUAGE}-${name}.png`), await app.driver.takeScreenshot(), 'base64');
 }
 
 async function openDataSettings(driver) {
-  await driver.findElement(By.xpath("//aside//button[normalize-space()='Settings']")).click();
-  const row = await waitFor(async () => (await driver.findElements(By.xpath("//button[contains(., 'Data management')]")))[0], {
+  await driver.findElement(By.xpath(`//aside//button[normalize-space()='${text.settings.nav}']`)).click();
+  const row = await waitFor(async () => (await driver.findElements(By.xpath(`//button[contains(., '${text.settings.dataManagement}')]`)))[0], {
     what: 'the data row',
   });
   await row.click();
@@ -283,7 +294,7 @@ try {
   });
 
   // A holds the schedule first; B starts once it has A's file.
-  writeFileSync(profileA.primaryFile, JSON.stringify(envelope(completeData({ events: seeded })), null, 2));
+  writeFileSync(profileA.primaryFile, JSON.stringify(envelope(completeData({ events: seeded }, LANGUAGE)), null, 2));
   appA = await startDesktop(profileA);
   await waitFor(() => existsSync(profileB.primaryFile), { what: "A's file to reach B", timeout: 120000, interval: 250 });
   appB = await startDesktop(profileB);
@@ -299,7 +310,7 @@ try {
     timeout: 60000,
   });
   const notice = await waitFor(() => textOf(appB.driver, '[data-testid="sync-notice"]'), { what: 'the notice on B' });
-  assert.ok(notice.includes('Updated from another device'), notice);
+  assert.ok(notice.includes(text.common.sync.updated), notice);
   await shot(appB, 'b-updated');
   await watchSaveState(appA.driver);
   await watchSaveState(appB.driver);
@@ -365,7 +376,8 @@ try {
     { what: 'the value set aside in a review list', timeout: 60000 },
   );
   const reviewText = await decisionsIn(reviewer);
-  assert.ok(reviewText.includes(`Kept: ${merged3}`) && reviewText.includes(`Other device: ${setAside}`), reviewText);
+  const [kept, other] = [fill(text.settings.mergeDecisions.kept, merged3), fill(text.settings.mergeDecisions.other, setAside)];
+  assert.ok(reviewText.includes(kept) && reviewText.includes(other), reviewText);
   await shot(reviewer, 'review-list');
   await reviewer.driver.findElement(By.css('[data-testid="merge-decision"] button')).click();
   await waitFor(() => titleIn(profileA, THIRD) === setAside && titleIn(profileB, THIRD) === setAside, {
@@ -373,7 +385,7 @@ try {
     timeout: 180000,
     interval: 250,
   });
-  for (const app of [appA, appB]) await app.driver.findElement(By.xpath("//aside//button[normalize-space()='This week']")).click();
+  for (const app of [appA, appB]) await app.driver.findElement(By.xpath(`//aside//button[normalize-space()='${text.calendar.nav}']`)).click();
 
   // An editor open on A over an event B deletes closes, saying why.
   await openEditor(appA.driver, SECOND);
@@ -383,10 +395,7 @@ try {
     timeout: 120000,
     interval: 250,
   });
-  assert.equal(
-    await textOf(appA.driver, '[data-testid="editor-closed"]'),
-    'The event you were editing was removed on another device',
-  );
+  assert.equal(await textOf(appA.driver, '[data-testid="editor-closed"]'), text.common.editorClosed.event);
   await shot(appA, 'a-editor-closed');
 
   for (const app of [appA, appB]) {
