@@ -22,12 +22,14 @@ export function SyncNotice() {
   return (
     <section className="sync-notice" role="status" data-testid="sync-notice" data-kind={syncNotice?.kind ?? 'closed'}>
       <RefreshCw size={16} aria-hidden />
-      {text && <p>{text}</p>}
-      {closed.map((kind) => (
-        <p key={kind} data-testid="editor-closed">
-          {t(`editorClosed.${kind}`)}
-        </p>
-      ))}
+      <div className="sync-notice-lines">
+        {text && <p>{text}</p>}
+        {closed.map((kind) => (
+          <p key={kind} data-testid="editor-closed">
+            {t(`editorClosed.${kind}`)}
+          </p>
+        ))}
+      </div>
       <button
         type="button"
         className="button"
