@@ -9,6 +9,7 @@
 
 #include "data_files/documents.h"
 #include "data_files/outside_changes.h"
+#include "data_files/own_revisions.h"
 #include "data_files/primary_document.h"
 #include "support/app_fixture.h"
 #include "system/folder_monitor.h"
@@ -120,6 +121,39 @@ TEST(OutsideChanges, ReportsAConflictCopyOnceAndSetsItAside) {
 
   EXPECT_FALSE(data_files::set_aside_conflict_copy(f.app, "wendmoor-data.json"));
   EXPECT_FALSE(data_files::set_aside_conflict_copy(f.app, "../wendmoor-data.sync-conflict-x.json"));
+}
+
+// A change made between the page's load and the start of the watch is news
+// at the watch's first look: it compares with what the load served, not with
+// what the file holds by then.
+TEST(OutsideChanges, AWatchStartedAfterALoadSeesAChangeMadeInBetween) {
+  struct Case {
+    const char* name;
+    std::optional<const char*> on_disk_at_load;  // nothing: no document yet
+    std::optional<const char*> written_after;    // by another program
+    std::optional<std::string> reported;
+  };
+  const Case cases[] = {
+      {"replaced after the load", "r0", "theirs-1", "theirs-1"},
+      {"first written after a load that found none", std::nullopt, "theirs-1", "theirs-1"},
+      {"unchanged since the load", "r0", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    fs::create_directories(f.data_folder());
+    if (c.on_disk_at_load) ASSERT_TRUE(data_files::save_primary_document(f.app, envelope(*c.on_disk_at_load), std::nullopt, false));
+    ASSERT_TRUE(data_files::load_primary_document_text(f.app));
+    const auto served = data_files::served_revision(f.data_folder());
+    ASSERT_TRUE(served.has_value()) << "the load noted what it served";
+    EXPECT_EQ(*served, c.on_disk_at_load ? std::optional<std::string>(*c.on_disk_at_load) : std::nullopt);
+    if (c.written_after) write_as_another_program(f.primary(), envelope(*c.written_after).dump());
+
+    data_files::OutsideChangeCheck check(f.data_folder(), *served);
+    const auto change = check.check();
+    EXPECT_EQ(change ? change->revision : std::nullopt, c.reported);
+    EXPECT_FALSE(check.check().has_value()) << "news once";
+  }
 }
 
 TEST(OutsideChanges, KnowsTheEnginesConflictCopyNames) {

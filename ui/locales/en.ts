@@ -63,6 +63,11 @@ export const en = {
       discard: 'Discard',
       keepEditing: 'Keep editing',
     },
+    editorClosed: {
+      event: 'The event you were editing was removed on another device',
+      project: 'The project you were editing was removed on another device',
+      priority: 'The weekly priority you were editing was removed on another device',
+    },
   },
   calendar: {
     nav: 'This week',

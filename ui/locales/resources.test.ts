@@ -20,14 +20,14 @@ const zh = Object.fromEntries(namespaces.map((ns) => [ns, leaves(resources['zh-C
 
 describe('resource tables', () => {
   it('have the same keys in both languages, with the expected size of each namespace', () => {
-    const expected = { common: 58, calendar: 210, projects: 24, insights: 78, guides: 43, settings: 236, share: 57 };
+    const expected = { common: 61, calendar: 210, projects: 24, insights: 78, guides: 43, settings: 236, share: 57 };
     expect(namespaces).toEqual(Object.keys(expected));
     expect(Object.keys(resources['zh-CN'])).toEqual(namespaces);
     for (const ns of namespaces) {
       expect([...zh[ns].keys()].sort(), ns).toEqual([...en[ns].keys()].sort());
       expect(en[ns].size, ns).toBe(expected[ns]);
     }
-    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(706);
+    expect(namespaces.reduce((sum, ns) => sum + en[ns].size, 0)).toBe(709);
   });
 
   it('address the nested groups with dotted keys', () => {

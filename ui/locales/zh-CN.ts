@@ -65,6 +65,11 @@ export const zhCN: LocaleTable = {
       discard: '放弃',
       keepEditing: '继续编辑',
     },
+    editorClosed: {
+      event: '你正在编辑的事件已在另一台设备上删除',
+      project: '你正在编辑的项目已在另一台设备上删除',
+      priority: '你正在编辑的本周重点已在另一台设备上删除',
+    },
   },
   calendar: {
     nav: '本周',

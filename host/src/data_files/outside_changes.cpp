@@ -41,6 +41,11 @@ OutsideChangeCheck::OutsideChangeCheck(fs::path folder) : folder_(std::move(fold
   for (const std::string& name : conflict_copies()) copies_seen_.insert(name);
 }
 
+OutsideChangeCheck::OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision)
+    : folder_(std::move(folder)), last_revision_(std::move(known_revision)) {
+  for (const std::string& name : conflict_copies()) copies_seen_.insert(name);
+}
+
 std::optional<std::string> OutsideChangeCheck::current_revision() const {
   auto revision = read_revision(folder_ / kPrimaryFileName);
   // A file mid-write or unreadable is no news yet; the next event looks again.

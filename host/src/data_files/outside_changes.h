@@ -41,6 +41,10 @@ struct OutsideChange {
 class OutsideChangeCheck {
  public:
   explicit OutsideChangeCheck(fs::path folder);
+  // The first look compares the primary file with this revision, the one the
+  // page holds (none: no document), so a change made before the watch began
+  // is news at the first check.
+  OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision);
 
   // Nothing when every change since the last look was our own (or none).
   [[nodiscard]] std::optional<OutsideChange> check();

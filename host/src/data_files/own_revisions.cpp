@@ -16,6 +16,15 @@ std::deque<std::string>& remembered() {
   return revisions;
 }
 
+struct Served {
+  std::filesystem::path folder;
+  std::optional<std::string> revision;
+};
+std::optional<Served>& last_served() {
+  static std::optional<Served> served;
+  return served;
+}
+
 }  // namespace
 
 void note_own_revision(const std::string& revision) {
@@ -29,6 +38,18 @@ bool is_own_revision(const std::string& revision) {
   std::lock_guard lock(guard);
   const auto& revisions = remembered();
   return std::find(revisions.begin(), revisions.end(), revision) != revisions.end();
+}
+
+void note_served_revision(const std::filesystem::path& folder, const std::optional<std::string>& revision) {
+  std::lock_guard lock(guard);
+  last_served() = Served{folder, revision};
+}
+
+std::optional<std::optional<std::string>> served_revision(const std::filesystem::path& folder) {
+  std::lock_guard lock(guard);
+  const auto& served = last_served();
+  if (!served || served->folder != folder) return std::nullopt;
+  return served->revision;
 }
 
 }  // namespace wendmoor::data_files

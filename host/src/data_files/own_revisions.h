@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace wendmoor::data_files {
@@ -9,5 +11,12 @@ namespace wendmoor::data_files {
 // the write, so a watcher that looks mid-write already knows it.
 void note_own_revision(const std::string& revision);
 [[nodiscard]] bool is_own_revision(const std::string& revision);
+
+// The revision a load handed to the page (none for a folder without a
+// document), so that a watch started after the load compares the file with
+// what the page holds, not with what is there by then.
+void note_served_revision(const std::filesystem::path& folder, const std::optional<std::string>& revision);
+// What the last load of this folder served; nothing when it was not loaded.
+[[nodiscard]] std::optional<std::optional<std::string>> served_revision(const std::filesystem::path& folder);
 
 }  // namespace wendmoor::data_files

@@ -10,6 +10,7 @@
 #include "data_files/errors.h"
 #include "data_files/file_names.h"
 #include "data_files/location.h"
+#include "data_files/own_revisions.h"
 #include "data_files/revision_reader.h"
 
 namespace wendmoor::data_files {
@@ -21,11 +22,13 @@ Result<std::string> load_primary_document_text(App& app) {
   if (can_inspect(primary)) {
     auto text = TRY_CONTEXT(read_file(primary), errors::kDataFileUnreadable);
     auto checked = TRY_CONTEXT(check_document_text(text), errors::kDataFileInvalid);
+    note_served_revision(folder, checked.revision);
     // The file's indentation is a third of a ten-year file: the page
     // receives and reads the document without it.
     answer.reserve(answer.size() + checked.json.size() + 1);
     append_compact(answer, checked.json);
   } else {
+    note_served_revision(folder, std::nullopt);
     answer += "null";
   }
   answer += '}';

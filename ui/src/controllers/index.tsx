@@ -18,6 +18,7 @@ import { createHistoryController, type HistoryController } from './history';
 import { createBlockMoveController, type BlockMoveController } from './blockMoves';
 import { createShortcutSheet, type ShortcutSheet } from './shortcuts';
 import { createLifeController, type LifeController } from './life';
+import { followVanishedRecords, type VanishedRecords } from './vanishedRecords';
 import { createNoticeSender, type NoticeSender } from '../host/notifications';
 import { noonOfDateKey } from '@core/focus';
 
@@ -40,6 +41,8 @@ export interface Controllers {
   history: HistoryController;
   blockMoves: BlockMoveController;
   shortcutSheet: ShortcutSheet;
+  /** Dialogs closed because another device removed their record. */
+  vanished: VanishedRecords;
 }
 
 export interface FrameActions {
@@ -112,6 +115,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     getEvents: () => storage.getSnapshot().data.events,
   });
   const shortcutSheet = createShortcutSheet();
+  const vanished = followVanishedRecords({ storage, eventEdit, projects });
   const showWeek = (date: string) => {
     navigation.setAnchor(noonOfDateKey(date));
     navigation.navigate('calendar');
@@ -179,6 +183,7 @@ export function createControllers(options: ControllerOptions): Controllers {
     blockMoves,
     shortcutSheet,
     life,
+    vanished,
   };
 }
 

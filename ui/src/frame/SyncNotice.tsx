@@ -6,11 +6,13 @@ import { useStore } from '../controllers/store';
 /** A quiet line saying what a change from another device did. */
 export function SyncNotice() {
   const { t } = useTranslation();
-  const { storage } = useControllers();
+  const { storage, vanished } = useControllers();
   const { syncNotice, mergeDecisions } = useStore(storage);
-  if (!syncNotice) return null;
-  const text =
-    syncNotice.kind === 'updated'
+  const { closed } = useStore(vanished);
+  if (!syncNotice && closed.length === 0) return null;
+  const text = !syncNotice
+    ? ''
+    : syncNotice.kind === 'updated'
       ? t('sync.updated')
       : syncNotice.kind === 'copy-invalid'
         ? t('sync.copyInvalid', { name: syncNotice.name })
@@ -18,10 +20,24 @@ export function SyncNotice() {
           ? t('sync.needsLook', { count: mergeDecisions?.length ?? 0 })
           : t('sync.merged');
   return (
-    <section className="sync-notice" role="status" data-testid="sync-notice" data-kind={syncNotice.kind}>
+    <section className="sync-notice" role="status" data-testid="sync-notice" data-kind={syncNotice?.kind ?? 'closed'}>
       <RefreshCw size={16} aria-hidden />
-      <p>{text}</p>
-      <button type="button" className="button" onClick={() => storage.dismissSyncNotice()}>
+      <div className="sync-notice-lines">
+        {text && <p>{text}</p>}
+        {closed.map((kind) => (
+          <p key={kind} data-testid="editor-closed">
+            {t(`editorClosed.${kind}`)}
+          </p>
+        ))}
+      </div>
+      <button
+        type="button"
+        className="button"
+        onClick={() => {
+          storage.dismissSyncNotice();
+          vanished.dismiss();
+        }}
+      >
         {t('close')}
       </button>
     </section>

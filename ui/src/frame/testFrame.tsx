@@ -83,6 +83,7 @@ export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageS
     replaceAppData: vi.fn((appData: AppData) => set({ data: appData })),
     restoreData: vi.fn(async () => false),
     changeDirectory: vi.fn(async () => 'cancelled' as const),
+    dismissSyncNotice: vi.fn(() => set({ syncNotice: null })),
   } as unknown as StorageClient;
   return { client, set, data: () => state.data };
 }

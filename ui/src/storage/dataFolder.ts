@@ -35,6 +35,7 @@ async function moveTo(parts: StorageParts, adapter: FolderAdapter, selectionId: 
   const kept = await autosave.exclusive(async () => {
     const result = await keptOldPrimary(() => adapter.moveDirectory(selectionId, envelope, replace));
     autosave.setRevision(envelope.revision);
+    parts.noteStored(envelope);
     return result;
   });
   store.update({ storageDirectory: directory });

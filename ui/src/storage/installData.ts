@@ -11,9 +11,11 @@ import type { Confirm, StorageParts } from './parts';
 import type { StatePatch } from './storageState';
 
 /** Installs new data with its stored revision; no autosave follows. */
-function install({ autosave, store }: StorageParts, completeData: CompleteData, revision: string | null): void {
+function install({ autosave, store, noteStored }: StorageParts, completeData: CompleteData, revision: string | null, savedAt: string): void {
   autosave.cancel();
   autosave.setRevision(revision);
+  // A merge from now on starts from the installed data, not from what it replaced.
+  noteStored({ data: completeData, savedAt });
   store.update({ completeData });
 }
 
@@ -34,7 +36,7 @@ export async function adoptDocument(parts: StorageParts, envelope: DocumentEnvel
     ...envelope.data,
     guideState: ensureGuideRun(envelope.data.guideState, GETTING_STARTED_GUIDE, welcomed),
   };
-  install(parts, completeData, envelope.revision);
+  install(parts, completeData, envelope.revision, envelope.savedAt);
   await language.applyQuietly(completeData.languagePreference);
   // The data is installed by now: a failed mirror of the language is shown
   // as for a language change, not as a failure of the whole adoption.
@@ -51,7 +53,7 @@ export async function resetData(parts: StorageParts): Promise<void> {
   await language.apply('system');
   const completeData = freshCompleteData(parts.defaultProfileName());
   // Nothing is written until the next change, which then finds no file and expects none.
-  install(parts, completeData, null);
+  install(parts, completeData, null, new Date().toISOString());
   finishInstall(parts, completeData, { saveConflict: false, storageError: '', languageSaveFailed: false });
 }
 

@@ -1,3 +1,4 @@
+import type { DocumentEnvelope } from '@core/envelope';
 import type { LanguageMirror } from '../i18n/languageMirror';
 import type { AnyStorageAdapter } from './adapter';
 import type { Autosave } from './autosave';
@@ -13,6 +14,8 @@ export interface StorageParts {
   ready: Promise<void>;
   /** The profile name for new data, in the language active at the moment of the call. */
   defaultProfileName: () => string;
+  /** What is on disk now, as a later merge's base (installed, moved, reset). */
+  noteStored: (document: Pick<DocumentEnvelope, 'data' | 'savedAt'>) => void;
 }
 
 export type Confirm<T extends unknown[]> = (...args: T) => boolean | Promise<boolean>;

@@ -716,6 +716,29 @@ describe('changes from another device', () => {
   };
   afterEach(() => installed?.dispose());
 
+  it('takes a change the host reports while the start-up load is still under way, once the load is in', async () => {
+    const served = withEvents(event('a', 'A'));
+    const fake = fakeAdapter({ document: served });
+    let finishLoad!: () => void;
+    const loading = new Promise<void>((resolve) => (finishLoad = resolve)).then(() => ({ directory: '/data', document: served }));
+    const client = createStorageClient({ adapter: fake.adapter, document: loading, applyLanguage: async () => 'en', defaultProfileName: () => 'Guest', readSystemLocale: () => 'en', unloadTarget: null });
+    installed = client;
+    // The file changed after the host read it for the page.
+    const theirs = withEvents(event('a', 'A'), event('n', 'New there'));
+    fake.state.stored = theirs;
+    await folderChanged(theirs.revision);
+    expect(client.getSnapshot().loaded).toBe(false);
+    finishLoad();
+    await client.ready;
+    await vi.advanceTimersByTimeAsync(0);
+    expect(client.getSnapshot().data).toEqual(theirs.data.appData);
+    expect(client.getSnapshot().syncNotice).toEqual({ kind: 'updated' });
+    client.dispatch(update(event('a', 'Edited here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
+    expect(client.getSnapshot().saveState).toBe('saved');
+  });
+
   it('merges instead of stopping at the conflict when both sides changed different events', async () => {
     const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
     const client = await startWatched(fake);
@@ -760,9 +783,11 @@ describe('changes from another device', () => {
     expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', syncNotice: { kind: 'updated' } });
     expect(client.getSnapshot().data).toEqual(theirs.data.appData);
     expect(fake.state.saves).toHaveLength(0);
+    expect(client.getSnapshot().outsideChanges).toBe(1);
     // The next save names the revision the other device wrote.
     client.dispatch(update(event('n', 'Edited here')));
     await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().outsideChanges).toBe(1);
     expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
     expect(client.getSnapshot().saveState).toBe('saved');
   });
@@ -779,6 +804,80 @@ describe('changes from another device', () => {
     expect(fake.state.stored!.data.appData.events.map((e) => e.title)).toEqual(['A', 'B edited there']);
     expect(fake.state.saves.at(-1)!.expectedRevision).toBe(theirs.revision);
     expect(client.getSnapshot().saveState).toBe('saved');
+  });
+
+  // The other machine deleted c from the installed data while this one edited a:
+  // against the installed data c is deleted on one side only and goes; against
+  // the data it replaced, c would look added here and come back.
+  it.each([
+    [
+      'a restored backup',
+      async (client: StorageClient, fake: Fake, installed: DocumentEnvelope) => {
+        fake.adapter.chooseRestore.mockResolvedValueOnce({ ...installed, documentType: 'backup' });
+        await client.restoreData(() => true);
+        return fake.state.stored!;
+      },
+    ],
+    [
+      'an adopted folder',
+      async (client: StorageClient, fake: Fake, installed: DocumentEnvelope) => {
+        fake.directories.selectDirectory.mockResolvedValueOnce({ selectionId: 1, directory: '/other', document: installed });
+        fake.directories.activateDirectory.mockImplementationOnce(async () => {
+          fake.state.stored = installed;
+        });
+        await client.changeDirectory(() => true, () => true);
+        return installed;
+      },
+    ],
+  ] as const)('merges against %s at once, not against the data it replaced', async (_name, installData) => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')), directories: true });
+    const client = await startWatched(fake);
+    const onDisk = await installData(client, fake, withEvents(event('a', 'A'), event('c', 'C')));
+    expect(client.getSnapshot().data.events.map((e) => e.id)).toEqual(['a', 'c']);
+    fake.state.stored = createEnvelope({ ...onDisk.data, appData: { ...onDisk.data.appData, events: [event('a', 'A')] } });
+    client.dispatch(update(event('a', 'A here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot()).toMatchObject({ saveState: 'saved', mergeDecisions: [] });
+    expect(fake.state.stored!.data.appData.events).toEqual([event('a', 'A here')]);
+  });
+
+  it('merges against the fresh data after a reset, keeping what the other machine wrote since', async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('b', 'B')) });
+    const client = await startWatched(fake);
+    await client.reset();
+    // The other machine's file arrives after the reset; this one adds n meanwhile.
+    fake.state.stored = withEvents(event('a', 'A'), event('b', 'B'));
+    client.dispatch({ type: 'calendar.create', event: event('n', 'New here') });
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(client.getSnapshot().saveState).toBe('saved');
+    expect(fake.state.stored!.data.appData.events.map((e) => e.id).sort()).toEqual(['a', 'b', 'n']);
+  });
+
+  // The engine kept this machine's own save as the copy and put the other
+  // machine's file in place: the copy is newer than the base, not history.
+  it("merges back this machine's own save when the engine set it aside as the copy", async () => {
+    const fake = fakeAdapter({ document: withEvents(event('a', 'A'), event('t', 'T')) });
+    const copies: { name: string; documentText: string }[] = [];
+    const adapter = {
+      ...fake.adapter,
+      readConflictCopies: vi.fn(async () => copies.slice()),
+      setAsideConflictCopy: vi.fn(async (name: string) => void copies.splice(copies.findIndex((c) => c.name === name), 1)),
+    };
+    const client = await startWatched({ ...fake, adapter });
+    await vi.advanceTimersByTimeAsync(2000);
+    client.dispatch(update(event('t', 'T edited here')));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    const ours = fake.state.stored!;
+    // The other machine deleted t and edited a; its file won.
+    const theirs = withEvents(event('a', 'A there'));
+    fake.state.stored = theirs;
+    copies.push({ name: 'wendmoor-data.sync-conflict-20261216-012731-ABCDEFG.json', documentText: JSON.stringify(ours) });
+    await folderChanged(theirs.revision, [copies[0]!.name]);
+
+    const titles = fake.state.stored!.data.appData.events.map((e) => e.title).sort();
+    expect(titles).toEqual(['A there', 'T edited here']);
+    expect(client.getSnapshot().data.events.map((e) => e.title).sort()).toEqual(titles);
+    expect(copies).toEqual([]);
   });
 
   it('merges a conflict copy, saves, and sets the copy aside; a broken copy is reported once and left', async () => {

@@ -127,8 +127,16 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
   const removeFolderWatch = installFolderWatch(merging, globalThis);
   const removeLeaveGuard = installLeaveGuard(unloadTarget, store);
   const language = createLanguageMirror(applyLanguage, (preference) => adapter.writeLegacyLanguage(preference));
-  const parts: StorageParts = { adapter, store, autosave, language, ready: Promise.resolve(), defaultProfileName };
-  parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
+  const parts: StorageParts = {
+    adapter,
+    store,
+    autosave,
+    language,
+    ready: Promise.resolve(),
+    defaultProfileName,
+    noteStored: (document) => merging.noteStored(document),
+  };
+  merging.ready = parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
     // Copies the sync engine left while the program was closed; looked for
     // once the week is drawn, since the first screen does not need them.
     setTimeout(() => {

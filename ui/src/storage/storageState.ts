@@ -32,6 +32,8 @@ export interface StorageState {
   mergeDecisions: MergeDecision[];
   /** What the last change from another device did, until dismissed. */
   syncNotice: SyncNotice | null;
+  /** Counts the times data from another device replaced the data here. */
+  outsideChanges?: number;
 }
 
 /** What may change; the members copied out of completeData follow it. */

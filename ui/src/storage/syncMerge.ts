@@ -107,8 +107,19 @@ export class SyncMerge {
     return false;
   }
 
+  /**
+   * Settles when the start-up load has finished. A change the host reports
+   * before then (the file changed while the page was loading) waits for it,
+   * so that the load never lands on top of the newer file.
+   */
+  ready: Promise<void> = Promise.resolve();
+
   /** The host saw the data folder change; handled in the save queue. */
-  folderChanged(change: FolderChange): Promise<void> {
+  async folderChanged(change: FolderChange): Promise<void> {
+    await this.ready;
+    const { loaded, storageError } = this.store.getSnapshot();
+    // Data that never loaded is a placeholder: nothing to merge into.
+    if (!loaded || storageError !== '') return;
     return this.autosave.exclusive(async () => {
       if (change.revision !== null && change.revision !== this.autosave.storedRevision) await this.takeDiskChange();
       if (change.conflictCopies.length > 0) await this.mergeConflictCopies();
@@ -196,8 +207,12 @@ export class SyncMerge {
         continue;
       }
       const current = this.store.getSnapshot().completeData;
-      // What this window holds now is not history: the copy may be older or newer.
-      const ancestors = this.history.filter((doc) => doc !== current.appData && !deepEqual(doc, current.appData));
+      // Neither what this window holds now nor the copy itself is history of
+      // the two: the engine may have set aside this machine's own last save.
+      const copyData = envelope.data.appData;
+      const ancestors = this.history.filter(
+        (doc) => doc !== current.appData && !deepEqual(doc, current.appData) && !deepEqual(doc, copyData),
+      );
       const result = mergeAppData(current.appData, envelope.data.appData, {
         ancestors,
         otherDeletes: false,
@@ -243,7 +258,8 @@ export class SyncMerge {
   private replace(completeData: CompleteData, decisions: readonly MergeDecision[]): void {
     const current = this.store.getSnapshot();
     const mergeDecisions = decisions.length > 0 ? [...current.mergeDecisions, ...decisions] : current.mergeDecisions;
-    this.store.update({ completeData, mergeDecisions });
+    const outsideChanges = (current.outsideChanges ?? 0) + 1;
+    this.store.update({ completeData, mergeDecisions, outsideChanges });
   }
 
   private tell(notice: SyncNotice): void {

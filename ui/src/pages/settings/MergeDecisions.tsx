@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import type { MergeDecision } from '@core/merge';
+import type { AppData } from '@core/records';
 import { useControllers } from '../../controllers';
 import { useStore } from '../../controllers/store';
 import { ControlRow, SettingsSection } from './rows';
@@ -9,9 +10,30 @@ function shown(value: unknown): string {
   return typeof value === 'string' ? value : JSON.stringify(value);
 }
 
-function recordName(decision: MergeDecision, events: readonly { id: string; title: string }[]): string {
-  if (decision.collection === 'events') return events.find((e) => e.id === decision.key)?.title ?? decision.key;
-  return decision.key === '' ? decision.field : `${decision.key} · ${decision.field}`;
+function recordName(decision: MergeDecision, data: AppData): string {
+  if (decision.collection === 'events') return data.events.find((e) => e.id === decision.key)?.title ?? decision.key;
+  if (decision.collection === 'projects') return data.projects.find((p) => p.id === decision.key)?.name ?? decision.key;
+  return decision.key;
+}
+
+// The editors' own labels for the fields a person edits; anything else by its name.
+const FIELD_LABELS: Partial<Record<MergeDecision['collection'], Record<string, string>>> = {
+  events: {
+    title: 'calendar:name',
+    date: 'calendar:date',
+    start: 'calendar:startTime',
+    duration: 'calendar:duration',
+    type: 'calendar:type',
+    note: 'calendar:note',
+    recurrence: 'calendar:recurrence',
+  },
+  projects: { name: 'projects:projectName', description: 'projects:projectGoal', color: 'projects:projectColor' },
+};
+
+function fieldLabel(decision: MergeDecision, t: (key: string) => string): string {
+  const field = decision.field.split('.')[0]!;
+  const key = FIELD_LABELS[decision.collection]?.[field];
+  return key === undefined ? decision.field : t(key);
 }
 
 /** Fields both devices changed differently, each with the value set aside and a way to take it. */
@@ -25,7 +47,7 @@ export function MergeDecisions() {
       {mergeDecisions.map((decision, index) => (
         <ControlRow
           key={`${decision.collection}:${decision.key}:${decision.field}`}
-          title={`${recordName(decision, data.events)} · ${decision.field}`}
+          title={[recordName(decision, data), fieldLabel(decision, t)].filter(Boolean).join(' · ')}
           copy={`${t('mergeDecisions.kept', { value: shown(decision.kept) })} — ${t('mergeDecisions.other', { value: shown(decision.other) })}`}
           testId="merge-decision"
         >
