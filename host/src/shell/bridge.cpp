@@ -1,5 +1,7 @@
 #include "shell/bridge.h"
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,6 +70,7 @@ void handle_message(Shell* shell, PendingReply pending, std::string text) {
         reply->text = *shell->reply_parts.offer(std::move(reply->text));
       deliver(pending, *reply);
       bench_mark("replied:" + name);
+      if (name == "save_primary_document") malloc_trim(0);
     });
   };
   if (!shell->dispatcher->dispatch(call.name, call.args, answer)) answer(fail(commands::refused_message(call.name)));
@@ -99,6 +102,9 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
   if (text.starts_with('-')) {
     auto part = shell->reply_parts.take(text);
     deliver(pending, part ? ReplyText{true, std::move(*part)} : ReplyText{false, part.error()});
+    // The allocator keeps the freed copies of a document for reuse; a window
+    // that loaded ten years would hold tens of MB it no longer needs.
+    if (part && shell->reply_parts.answers_held() == 0) malloc_trim(0);
     return TRUE;
   }
   shell->commands.push([shell, pending, text = std::move(text)]() mutable {
