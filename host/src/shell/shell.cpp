@@ -9,6 +9,7 @@
 #include "shell/bridge.h"
 #include "shell/identity.h"
 #include "shell/lifecycle.h"
+#include "shell/painting.h"
 #include "shell/scheme.h"
 #include "shell/session.h"
 #include "shell/shell_state.h"
@@ -73,6 +74,7 @@ int run(int argc, char** argv) {
   watch_quit_signals(shell.get());
   if (!start_app_state(*shell)) return 1;
 
+  prefer_processor_painting_without_gpu();
   WebKitWebContext* context = create_web_context(shell.get());
   start_engine_runtime();
   WebKitUserContentManager* content = create_bridge(shell.get());
