@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "generated/build_settings.h"
+#include "shell/painting.h"
 #include "shell/scheme.h"
 #include "shell/script_dialogs.h"
 
@@ -46,6 +47,7 @@ void create_view(Shell* shell, WebKitWebContext* context, WebKitUserContentManag
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  paint_view_without_gpu(settings);
   g_signal_connect(shell->view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                                                WebKitHitTestResult*, gpointer) -> gboolean {
                      return TRUE;
