@@ -35,3 +35,12 @@ export function createStore<T>(initial: T): Store<T> {
 export function useStore<T>(store: ReadableStore<T>): T {
   return useSyncExternalStore(store.subscribe, store.getSnapshot);
 }
+
+/**
+ * One part of a store's value: the component wakes only when that part
+ * changes (compared with Object.is), not on every change of the store, so
+ * `select` must return a part of the value as it is, never a new object.
+ */
+export function useStoreValue<T, V>(store: ReadableStore<T>, select: (value: T) => V): V {
+  return useSyncExternalStore(store.subscribe, () => select(store.getSnapshot()));
+}

@@ -1,8 +1,8 @@
-import { Suspense, useEffect, useRef } from 'react';
+import { memo, Suspense, useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
-import { useStore } from '../controllers/store';
+import { useStore, useStoreValue } from '../controllers/store';
 import { isInsideHost } from '../host/bridge';
 import { ContentArea, LoadingState, MAIN_CONTENT_ID } from './ContentArea';
 import { DialogLayer } from './DialogLayer';
@@ -13,13 +13,26 @@ import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { chooseNewLocation, restoreFromRecovery } from './recoveryActions';
 
+// The frame's parts follow their own stores: the frame redraws for a save's
+// progress, and they must not redraw with it (the week alone is tens of
+// milliseconds with years of data).
+const FrameSidebar = memo(Sidebar);
+const FrameTopBar = memo(TopBar);
+const FrameDialogs = memo(DialogLayer);
+const FramePlanning = memo(PlanningLayer);
+const FrameBoundary = memo(BoundaryNotice);
+
 export function App() {
   const controllers = useControllers();
   const { storage, diagnostics, navigation } = controllers;
-  const stored = useStore(storage);
+  const loaded = useStoreValue(storage, (state) => state.loaded);
+  const storageError = useStoreValue(storage, (state) => state.storageError);
+  const storageErrorCode = useStoreValue(storage, (state) => state.storageErrorCode);
+  const canChooseDirectory = useStoreValue(storage, (state) => state.canChooseDirectory);
+  const saveState = useStoreValue(storage, (state) => state.saveState);
   const diagnosis = useStore(diagnostics);
   const { activePage, settingsPage } = useStore(navigation);
-  useEdgeTriggeredRecords(stored.storageError, stored.saveState, diagnostics);
+  useEdgeTriggeredRecords(storageError, saveState, diagnostics);
 
   const { t } = useTranslation();
   const page = PAGES[activePage];
@@ -36,13 +49,13 @@ export function App() {
       >
         {t('skipToContent')}
       </a>
-      <Sidebar />
+      <FrameSidebar />
       <div className="workspace">
-        <TopBar />
+        <FrameTopBar />
         <ContentArea
-          loaded={stored.loaded}
-          storageError={stored.storageError}
-          storageErrorCode={stored.storageErrorCode}
+          loaded={loaded}
+          storageError={storageError}
+          storageErrorCode={storageErrorCode}
           incidentVisible={diagnosis.incidentCount !== null}
           innerScroll={page.innerScroll?.(settingsPage) ?? false}
           recovery={{
@@ -53,7 +66,7 @@ export function App() {
               window.location.reload();
             },
             onRestore: () => restoreFromRecovery(storage),
-            onChooseLocation: stored.canChooseDirectory ? () => chooseNewLocation(storage) : undefined,
+            onChooseLocation: canChooseDirectory ? () => chooseNewLocation(storage) : undefined,
             onExportDiagnostics: isInsideHost() ? () => void diagnostics.exportLogs() : undefined,
           }}
           incident={{
@@ -62,17 +75,17 @@ export function App() {
             onDismiss: () => diagnostics.dismissIncident().catch(() => {}),
           }}
         >
-          <PageView />
+          <FramePage />
         </ContentArea>
       </div>
-      <DialogLayer />
-      <PlanningLayer />
-      <BoundaryNotice />
+      <FrameDialogs />
+      <FramePlanning />
+      <FrameBoundary />
     </div>
   );
 }
 
-function PageView() {
+const FramePage = memo(function PageView() {
   const { t } = useTranslation();
   const { navigation } = useControllers();
   const { activePage } = useStore(navigation);
@@ -83,7 +96,7 @@ function PageView() {
       <Component />
     </Suspense>
   );
-}
+});
 
 // Records a load failure and a save failure once each time they begin.
 function useEdgeTriggeredRecords(storageError: string, saveState: string, diagnostics: DiagnosticsClient) {

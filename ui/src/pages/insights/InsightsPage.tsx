@@ -6,7 +6,7 @@ import { INSIGHT_PERIODS, LIFE_CATEGORIES, computeInsights, selectDetailRecords,
 import { type Occurrence, type Project } from '@core/records';
 import { hoursOneDecimal } from '@core/rounding';
 import { useControllers } from '../../controllers';
-import { useStore } from '../../controllers/store';
+import { useStore, useStoreValue } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { CategoryChart, FocusChart } from './charts';
 import { DetailRows } from './DetailRows';
@@ -36,7 +36,7 @@ function parseSelection(value: string): DetailSelection {
 export default function InsightsPage() {
   const { t } = useTranslation('insights');
   const { storage, navigation, clock, diagnostics } = useControllers();
-  const { data } = useStore(storage);
+  const data = useStoreValue(storage, (state) => state.data);
   const { anchor } = useStore(navigation);
   const language = useStore(activeLanguageStore);
   const [period, setPeriod] = useState<InsightPeriod>(1);

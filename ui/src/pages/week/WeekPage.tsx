@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { useControllers } from '../../controllers';
-import { useStore } from '../../controllers/store';
+import { useStore, useStoreValue } from '../../controllers/store';
 import { FocusButtonContent } from '../../frame/FocusButton';
 import { WeekScreen } from './WeekView';
 
@@ -10,7 +10,8 @@ export function WeekPage() {
   const { i18n } = useTranslation();
   const { storage, navigation, search, eventEdit, actions, focus, blockMoves } = useControllers();
   const { pending } = useStore(blockMoves);
-  const { data } = useStore(storage);
+  // Not the whole storage state: a save's progress must not redraw the week.
+  const data = useStoreValue(storage, (state) => state.data);
   const { anchor } = useStore(navigation);
   const { query } = useStore(search);
   const session = data.focusSession;
