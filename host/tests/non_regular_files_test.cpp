@@ -10,7 +10,6 @@
 #include <functional>
 #include <thread>
 
-#include "common/file_io.h"
 #include "data_files/atomic_write.h"
 #include "data_files/exports.h"
 #include "data_files/location.h"
@@ -110,17 +109,8 @@ class PipeRescue {
 const Planted kEveryKind[] = {Planted::Folder, Planted::LinkToFile, Planted::DanglingLink, Planted::Fifo,
                               Planted::Socket};
 
-// The folder's lock file, outside the folder itself.
-fs::path lock_file_of(const fs::path& folder) {
-  fs::create_directories(folder);
-  auto file = lock_file_for(folder);
-  EXPECT_TRUE(file.has_value());
-  EXPECT_NE(file->parent_path(), fs::canonical(folder)) << "the lock is kept out of the synced folder";
-  return file.value_or(folder / "no lock file");
-}
-
 std::string lock_refusal(const fs::path& folder) {
-  return "无法写入临时数据文件: " + lock_file_of(folder).string() + ": not a regular file";
+  return "无法写入临时数据文件: " + (folder / ".wendmoor.lock").string() + ": not a regular file";
 }
 
 // Whatever stands at the lock's name, a writer never goes on without the
@@ -132,7 +122,7 @@ TEST(NonRegularFiles, AtTheLockNameEveryWriterIsRefused) {
     AppFixture f;
     const std::string previous = envelope("old").dump(2);
     spit(f.primary(), previous);
-    const fs::path lock_file = lock_file_of(f.data_folder());
+    const fs::path lock_file = f.data_folder() / ".wendmoor.lock";
     PlantedSocket socket;
     plant(kind, lock_file, socket);
     PipeRescue rescue(lock_file);
@@ -175,7 +165,7 @@ TEST(NonRegularFiles, TwoWritersOfOneFolder) {
     const std::string start = envelope("start").dump(2);
     spit(f.primary(), start);
     PlantedSocket socket;
-    if (c.planted) plant(*c.planted, lock_file_of(f.data_folder()), socket);
+    if (c.planted) plant(*c.planted, f.data_folder() / ".wendmoor.lock", socket);
 
     std::vector<std::string> errors[2];
     auto writer = [&f, &errors](int id) {
@@ -262,17 +252,13 @@ TEST(NonRegularFiles, CommandLineSaveDoesNotWaitOnAPipe) {
   testing::TempDir home;
   const fs::path data = home.path() / "share" / "app.wendmoor.desktop" / "data";
   fs::create_directories(data);
-  // The program runs with only a home: its locks are kept in the home's cache.
-  const fs::path lock_file =
-      home.path() / ".cache" / "wendmoor" / "locks" / lock_file_of(data).filename();
-  fs::create_directories(lock_file.parent_path());
-  ASSERT_EQ(::mkfifo(lock_file.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((data / ".wendmoor.lock").c_str(), 0600), 0);
   const testing::ProgramRun run =
       testing::run_program({"--invoke", "save_primary_document", R"({"document":{"revision":"a"},"force":true})"},
                            home.path());
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
   EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_EQ(run.err, "无法写入临时数据文件: " + lock_file.string() + ": not a regular file\n");
+  EXPECT_EQ(run.err, lock_refusal(data) + "\n");
   EXPECT_FALSE(fs::exists(data / "wendmoor-data.json"));
 }
 

@@ -6,11 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace wendmoor {
 namespace {
@@ -152,57 +147,8 @@ std::error_code empty_file(const std::filesystem::path& path) {
   return {};
 }
 
-namespace {
-
-// FNV-1a: stable across builds and runs, unlike std::hash, so two versions
-// of the program on one folder meet the same lock.
-std::string path_hash(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
-  }
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
-  return out;
-}
-
-std::optional<std::filesystem::path> absolute_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return std::nullopt;
-  return std::filesystem::path(value);
-}
-
-// Where lock files go; nothing when the environment names no user folder.
-std::optional<std::filesystem::path> lock_directory() {
-  if (auto runtime = absolute_env("XDG_RUNTIME_DIR")) return *runtime / "wendmoor" / "locks";
-  if (auto cache = absolute_env("XDG_CACHE_HOME")) return *cache / "wendmoor" / "locks";
-  if (auto home = absolute_env("HOME")) return *home / ".cache" / "wendmoor" / "locks";
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::expected<std::filesystem::path, std::error_code> lock_file_for(const std::filesystem::path& folder) {
-  std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
-  if (ec) return std::unexpected(ec);
-  auto directory = lock_directory();
-  if (!directory) return canonical / kLockFileName;
-  return *directory / (path_hash(canonical.native()) + ".lock");
-}
-
 std::expected<FolderLock, std::error_code> FolderLock::acquire(const std::filesystem::path& folder) {
-  auto where = lock_file_for(folder);
-  if (!where) return std::unexpected(where.error());
-  const std::filesystem::path& file = *where;
-  if (file.filename() != kLockFileName) {
-    // Private to the user: another account never holds or plants our locks.
-    std::error_code ec;
-    if (std::filesystem::create_directories(file.parent_path(), ec))
-      std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all, ec);
-    if (ec) return std::unexpected(ec);
-  }
+  const std::filesystem::path file = folder / kLockFileName;
   // Never through a link: the lock must be this folder's own file.
   int fd = open_regular(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0666);
   if (fd < 0) return std::unexpected(open_error(fd));

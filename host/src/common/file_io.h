@@ -41,14 +41,7 @@ int append_to_file(const char* path, const char* bytes, std::size_t length) noex
 // Empties an existing regular file in place.
 [[nodiscard]] std::error_code empty_file(const std::filesystem::path& path);
 
-// The lock file of a folder: machine-local, so that a sync engine sharing the
-// folder never copies it. It lives under $XDG_RUNTIME_DIR/wendmoor/locks (or
-// the user's cache folder when that is unset), named after a hash of the
-// folder's canonical path, so every way to the folder (a link, a relative
-// path) meets the same lock. Fails when the folder does not exist.
-[[nodiscard]] std::expected<std::filesystem::path, std::error_code> lock_file_for(const std::filesystem::path& folder);
-
-// An advisory lock on a folder's lock file, held by this process (and
+// An advisory lock on a lock file in a folder, held by this process (and
 // thread) until destroyed. It excludes every other holder of the same
 // folder's lock, in this process or another.
 class FolderLock {
@@ -77,8 +70,6 @@ class FolderLock {
   std::unique_lock<std::mutex> in_process_;
 };
 
-// The lock file's name inside the folder when the user has no home to keep
-// it in (no runtime, cache or home folder in the environment).
 inline constexpr std::string_view kLockFileName = ".wendmoor.lock";
 
 // Where an atomic replacement failed.

@@ -33,8 +33,7 @@ std::string_view step_context(WriteStep step) {
 
 // The lock file is named: whatever stands there is the user's to remove.
 std::string lock_failure(std::string_view context, const fs::path& folder, const std::error_code& cause) {
-  auto file = lock_file_for(folder);
-  return io_error(context, path_text(file ? *file : folder) + ": " + os_error_text(cause));
+  return io_error(context, path_text(folder / kLockFileName) + ": " + os_error_text(cause));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { lockFileOf, makeProfile } from '../lib/profile.mjs';
+import { makeProfile } from '../lib/profile.mjs';
 import { invoke, startDesktop } from '../lib/desktop.mjs';
 
 const profile = makeProfile('wendmoor-non-regular-');
 mkdirSync(profile.dataFolder, { recursive: true });
-const lockFile = lockFileOf(profile);
+const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
 execFileSync('mkfifo', [lockFile]);
 
 const app = await startDesktop(profile);
@@ -24,8 +24,7 @@ try {
     force: true,
   });
   assert.equal(outcome.ok, false, 'the save is refused');
-  assert.equal(outcome.error.replace(/^Error: /, ''), `无法写入临时数据文件: ${lockFile}: not a regular file`);
-  assert.equal(existsSync(path.join(profile.dataFolder, '.wendmoor.lock')), false, 'no lock file in the data folder');
+  assert.match(outcome.error, /^(Error: )?无法写入临时数据文件: .*\.wendmoor\.lock: not a regular file$/);
   assert.equal(existsSync(profile.primaryFile), false, 'nothing was written without the lock');
 } finally {
   // SIGTERM, and the wait for the exit, as a user's close.

@@ -7,7 +7,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { lockFileOf, makeProfile, waitFor } from '../lib/profile.mjs';
+import { makeProfile, waitFor } from '../lib/profile.mjs';
 import { startBusService } from '../lib/privateBus.mjs';
 import { renameProfile, startDesktop } from '../lib/desktop.mjs';
 import { completeData, envelope } from '../lib/weekFixture.mjs';
@@ -15,7 +15,7 @@ import { completeData, envelope } from '../lib/weekFixture.mjs';
 const profile = makeProfile('wendmoor-session-');
 mkdirSync(profile.dataFolder, { recursive: true });
 writeFileSync(profile.primaryFile, JSON.stringify(envelope(completeData()), null, 2));
-const lockFile = lockFileOf(profile);
+const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
 const logFile = path.join(profile.root, 'session-manager.log');
 
 let bus;

@@ -119,8 +119,8 @@ async function prepareEngine(profile, name) {
 
 function startEngine(engine, peer) {
   mkdirSync(engine.profile.dataFolder, { recursive: true });
-  // The README's hint: the save's temporary file stays on each machine.
-  writeFileSync(path.join(engine.profile.dataFolder, '.stignore'), '.wendmoor-data.json.tmp\n');
+  // The README's hint: the lock and the save's temporary file stay on each machine.
+  writeFileSync(path.join(engine.profile.dataFolder, '.stignore'), '.wendmoor.lock\n.wendmoor-data.json.tmp\n');
   writeFileSync(path.join(engine.home, 'config.xml'), engineConfig(engine, peer, engine.profile.dataFolder));
   engine.log = path.join(engine.profile.root, 'syncthing.log');
   engine.process = spawn(

@@ -1,5 +1,5 @@
 // A throw-away user profile: HOME and the XDG folders under one temp folder.
-import { mkdtempSync, mkdirSync, realpathSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -50,18 +50,4 @@ export async function waitFor(check, { timeout = 30000, interval = 100, what = '
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
     await new Promise((resolve) => setTimeout(resolve, interval));
   }
-}
-
-// The data folder's lock file, as the host names it: kept out of the folder
-// (a sync engine would copy it), under the runtime folder, named by an FNV-1a
-// hash of the folder's real path. The folder must exist.
-export function lockFileOf(profile, folder = profile.dataFolder) {
-  let hash = 0xcbf29ce484222325n;
-  for (const byte of Buffer.from(realpathSync(folder))) {
-    hash ^= BigInt(byte);
-    hash = (hash * 0x100000001b3n) & 0xffffffffffffffffn;
-  }
-  const directory = path.join(profile.env.XDG_RUNTIME_DIR, 'wendmoor', 'locks');
-  mkdirSync(directory, { recursive: true, mode: 0o700 });
-  return path.join(directory, `${hash.toString(16).padStart(16, '0')}.lock`);
 }
