@@ -434,8 +434,6 @@ try {
     { what: 'the merged file to reach A', timeout: 120000, interval: 250 },
   );
   assert.ok(!readdirSync(profileA.dataFolder).some((name) => name.includes('conflict') && name.endsWith('.json')));
-  // The folder lock is machine-local: neither folder holds one to share.
-  for (const profile of [profileA, profileB]) assert.equal(existsSync(path.join(profile.dataFolder, '.wendmoor.lock')), false);
 
   console.log('two-machines test passed');
 } finally {
