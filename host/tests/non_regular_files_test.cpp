@@ -109,61 +109,53 @@ class PipeRescue {
 const Planted kEveryKind[] = {Planted::Folder, Planted::LinkToFile, Planted::DanglingLink, Planted::Fifo,
                               Planted::Socket};
 
-std::string lock_refusal(const fs::path& folder) {
-  return "无法写入临时数据文件: " + (folder / ".wendmoor.lock").string() + ": not a regular file";
-}
-
-// Whatever stands at the lock's name, a writer never goes on without the
-// lock: the save, the move and the deletion are refused and name the file,
-// and nothing of the folder changes.
-TEST(NonRegularFiles, AtTheLockNameEveryWriterIsRefused) {
+// The lock file earlier versions kept in the data folder. Whatever stands at
+// its name now, the folder's own lock is held: the save, the move and the
+// deletion go on, nothing waits on a pipe, and the thing is left as it was.
+TEST(NonRegularFiles, AtTheEarlierLockNameNothingStopsAWriter) {
   for (Planted kind : kEveryKind) {
     SCOPED_TRACE(name_of(kind));
     AppFixture f;
-    const std::string previous = envelope("old").dump(2);
-    spit(f.primary(), previous);
+    spit(f.primary(), envelope("old").dump(2));
     const fs::path lock_file = f.data_folder() / ".wendmoor.lock";
     PlantedSocket socket;
     plant(kind, lock_file, socket);
     PipeRescue rescue(lock_file);
 
-    auto lock = data_files::lock_data_folder(f.data_folder());
-    EXPECT_EQ(testing::error_of(lock), lock_refusal(f.data_folder()));
-    EXPECT_EQ(testing::error_of(data_files::save_primary_document(f.app, envelope("new"), "old", false)),
-              lock_refusal(f.data_folder()));
-    EXPECT_EQ(testing::error_of(data_files::save_primary_document_text(f.app, envelope("new").dump(2), "old", true)),
-              lock_refusal(f.data_folder()));
-    EXPECT_EQ(testing::error_of(data_files::replace_primary_document(f.app, envelope("new"))),
-              lock_refusal(f.data_folder()));
-    EXPECT_EQ(testing::error_of(data_files::delete_saved_data(f.app)),
-              "无法删除主数据文件: " + lock_file.string() + ": not a regular file");
+    EXPECT_EQ(testing::error_of(data_files::lock_data_folder(f.data_folder())), "");
+    EXPECT_EQ(testing::error_of(data_files::save_primary_document(f.app, envelope("new"), "old", false)), "");
+    EXPECT_EQ(testing::error_of(data_files::save_primary_document_text(f.app, envelope("newer").dump(2), "new", false)),
+              "");
+    EXPECT_EQ(testing::error_of(data_files::replace_primary_document(f.app, envelope("newest"))), "");
+    auto revision = data_files::read_revision(f.primary());
+    ASSERT_TRUE(revision) << revision.error();
+    EXPECT_EQ(*revision, "newest");
+    EXPECT_EQ(testing::error_of(data_files::delete_saved_data(f.app)), "");
 
     EXPECT_FALSE(rescue.finish()) << "an open waited for the pipe's other end";
-    EXPECT_EQ(slurp(f.primary()), previous);
+    EXPECT_FALSE(fs::exists(f.primary()));
     EXPECT_FALSE(fs::exists(f.data_folder() / ".wendmoor-data.json.tmp"));
     EXPECT_EQ(fs::symlink_status(lock_file).type() == fs::file_type::regular, false) << "left as it was";
   }
 }
 
-// Two writers of one folder. With something planted at the lock's name each
-// used to go on without the lock and remove the other's temporary file, so
-// saves failed with "No such file or directory"; now both are refused every
-// time. With the folder's own lock file every save lands.
+// Two writers of one folder, with or without something at the earlier lock
+// file's name: every save lands whole, and no writer removes the other's
+// temporary file (which used to fail saves with "No such file or directory").
 TEST(NonRegularFiles, TwoWritersOfOneFolder) {
   constexpr int kSaves = 40;
   struct Case {
     const char* name;
     std::optional<Planted> planted;
   };
-  const Case cases[] = {{"lock file of ours", std::nullopt},
+  const Case cases[] = {{"nothing planted", std::nullopt},
                         {"folder", Planted::Folder},
                         {"link to a file", Planted::LinkToFile},
                         {"dangling link", Planted::DanglingLink}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppFixture f;
-    const std::string start = envelope("start").dump(2);
-    spit(f.primary(), start);
+    spit(f.primary(), envelope("start").dump(2));
     PlantedSocket socket;
     if (c.planted) plant(*c.planted, f.data_folder() / ".wendmoor.lock", socket);
 
@@ -181,16 +173,11 @@ TEST(NonRegularFiles, TwoWritersOfOneFolder) {
     first.join();
     second.join();
 
-    const std::string expected = c.planted ? lock_refusal(f.data_folder()) : "";
     for (const auto& list : errors)
-      for (const std::string& error : list) EXPECT_EQ(error, expected);
-    if (c.planted) {
-      EXPECT_EQ(slurp(f.primary()), start);
-    } else {
-      auto last = data_files::read_revision(f.primary());
-      ASSERT_TRUE(last) << last.error();
-      EXPECT_TRUE(*last == "0-" + std::to_string(kSaves - 1) || *last == "1-" + std::to_string(kSaves - 1));
-    }
+      for (const std::string& error : list) EXPECT_EQ(error, "");
+    auto last = data_files::read_revision(f.primary());
+    ASSERT_TRUE(last) << last.error();
+    EXPECT_TRUE(*last == "0-" + std::to_string(kSaves - 1) || *last == "1-" + std::to_string(kSaves - 1));
     EXPECT_FALSE(fs::exists(f.data_folder() / ".wendmoor-data.json.tmp"));
   }
 }
@@ -247,7 +234,7 @@ TEST(NonRegularFiles, ReadsRefuseWhatIsNotARegularFile) {
 }
 
 // From the outside: a save through the command line with a named pipe at the
-// lock's name ends at once with the refusal instead of waiting for ever.
+// earlier lock file's name ends at once, saved, instead of waiting for ever.
 TEST(NonRegularFiles, CommandLineSaveDoesNotWaitOnAPipe) {
   testing::TempDir home;
   const fs::path data = home.path() / "share" / "app.wendmoor.desktop" / "data";
@@ -257,9 +244,10 @@ TEST(NonRegularFiles, CommandLineSaveDoesNotWaitOnAPipe) {
       testing::run_program({"--invoke", "save_primary_document", R"({"document":{"revision":"a"},"force":true})"},
                            home.path());
   ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_EQ(run.err, lock_refusal(data) + "\n");
-  EXPECT_FALSE(fs::exists(data / "wendmoor-data.json"));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+  auto revision = data_files::read_revision(data / "wendmoor-data.json");
+  ASSERT_TRUE(revision) << revision.error();
+  EXPECT_EQ(*revision, "a");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace wendmoor {
 namespace {
@@ -147,18 +148,36 @@ std::error_code empty_file(const std::filesystem::path& path) {
   return {};
 }
 
+namespace {
+
+// Blocks until the lock is taken; 0 or errno.
+int lock_exclusive(int fd) noexcept {
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+}  // namespace
+
 std::expected<FolderLock, std::error_code> FolderLock::acquire(const std::filesystem::path& folder) {
-  const std::filesystem::path file = folder / kLockFileName;
-  // Never through a link: the lock must be this folder's own file.
-  int fd = open_regular(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, 0666);
-  if (fd < 0) return std::unexpected(open_error(fd));
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    const std::error_code error = last_os_error();
-    ::close(fd);
-    return std::unexpected(error);
+  // The folder itself is the lock: no file of ours in it for a sync engine to
+  // copy, one lock for every process on the machine whatever its environment,
+  // and every way to the folder (a link, a relative path) meets the same one.
+  Fd directory{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (directory.fd < 0) return std::unexpected(last_os_error());
+  if (int error = lock_exclusive(directory.fd); error != 0) return std::unexpected(std::error_code(error, std::system_category()));
+
+  // Earlier versions locked a file in the folder; while one may still be
+  // running, its lock is taken too. Never created, never through a link, and
+  // anything else at that name is not a lock of ours.
+  const std::filesystem::path legacy = folder / kLegacyLockFileName;
+  Fd file{open_regular(legacy.c_str(), O_RDONLY | O_NOFOLLOW)};
+  if (file.fd >= 0) {
+    if (int error = lock_exclusive(file.fd); error != 0) return std::unexpected(std::error_code(error, std::system_category()));
   }
-  return FolderLock(fd);
+  FolderLock lock(std::exchange(directory.fd, -1));
+  lock.legacy_fd_ = std::exchange(file.fd, -1);
+  return lock;
 }
 
 FolderLock FolderLock::within_process() {
@@ -169,7 +188,9 @@ FolderLock FolderLock::within_process() {
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  // Closing releases the lock.
+  if (legacy_fd_ >= 0) ::close(legacy_fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::expected<FolderLock, WriteError> lock_folder(const std::filesystem::path& folder) {

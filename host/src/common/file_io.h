@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace wendmoor {
 
@@ -41,23 +42,23 @@ int append_to_file(const char* path, const char* bytes, std::size_t length) noex
 // Empties an existing regular file in place.
 [[nodiscard]] std::error_code empty_file(const std::filesystem::path& path);
 
-// An advisory lock on a lock file in a folder, held by this process (and
-// thread) until destroyed. It excludes every other holder of the same
-// folder's lock, in this process or another.
+// An advisory lock on a folder, held by this process (and thread) until
+// destroyed. It excludes every other holder of the same folder's lock, in this
+// process or another, and leaves nothing in the folder.
 class FolderLock {
  public:
-  // Waits for the lock. Fails when the lock file cannot be created or opened,
-  // and when what stands at its name is not a regular file (a folder, a link,
-  // a named pipe): a writer never goes on without the lock.
+  // Waits for the lock. Fails when the folder cannot be opened (missing: no
+  // such file or directory) or locked.
   [[nodiscard]] static std::expected<FolderLock, std::error_code> acquire(const std::filesystem::path& folder);
 
-  // For folders the user picked (exports), which get no lock file of ours:
-  // writes there take turns within this process only.
+  // For folders the user picked (exports), which get no lock of ours: writes
+  // there take turns within this process only.
   [[nodiscard]] static FolderLock within_process();
 
-  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_), in_process_(std::move(other.in_process_)) {
-    other.fd_ = -1;
-  }
+  FolderLock(FolderLock&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)),
+        legacy_fd_(std::exchange(other.legacy_fd_, -1)),
+        in_process_(std::move(other.in_process_)) {}
   FolderLock& operator=(FolderLock&&) = delete;
   FolderLock(const FolderLock&) = delete;
   ~FolderLock();
@@ -67,10 +68,12 @@ class FolderLock {
  private:
   explicit FolderLock(int fd) : fd_(fd) {}
   int fd_;
+  int legacy_fd_ = -1;
   std::unique_lock<std::mutex> in_process_;
 };
 
-inline constexpr std::string_view kLockFileName = ".wendmoor.lock";
+// The lock file earlier versions kept in the folder.
+inline constexpr std::string_view kLegacyLockFileName = ".wendmoor.lock";
 
 // Where an atomic replacement failed.
 enum class WriteStep {

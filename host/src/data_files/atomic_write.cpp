@@ -31,9 +31,9 @@ std::string_view step_context(WriteStep step) {
   return errors::kTemporaryNotWritten;
 }
 
-// The lock file is named: whatever stands there is the user's to remove.
+// The folder is named: it is what could not be locked.
 std::string lock_failure(std::string_view context, const fs::path& folder, const std::error_code& cause) {
-  return io_error(context, path_text(folder / kLockFileName) + ": " + os_error_text(cause));
+  return io_error(context, path_text(folder) + ": " + os_error_text(cause));
 }
 
 }  // namespace

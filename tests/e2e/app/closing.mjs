@@ -61,7 +61,7 @@ async function closeAndCheck({ name, close, holdLockMs = 0 }) {
     // Another writer of the folder (a second copy of the program) keeps the
     // save waiting for its turn: longer than any fixed wait at exit.
     const holder = holdLockMs
-      ? spawn('flock', [path.join(profile.dataFolder, '.wendmoor.lock'), 'sleep', String(holdLockMs / 1000)])
+      ? spawn('flock', [profile.dataFolder, 'sleep', String(holdLockMs / 1000)])
       : null;
     await renameProfile(app.driver, name);
     // At once: the change is inside its autosave delay or being written.

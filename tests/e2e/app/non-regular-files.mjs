@@ -1,18 +1,19 @@
-// Something other than a regular file at the data folder's lock name, in the
-// real app: a named pipe used to hold the save in open() for ever (the window
-// stuck on "Saving…", SIGTERM no longer ending the process). The save must be
-// refused at once, naming the lock file, and the app must still close.
+// A named pipe where earlier versions kept their lock file, in the real app:
+// that pipe once held the save in open() for ever (the window stuck on
+// "Saving…", SIGTERM no longer ending the process). The lock is now the
+// folder's own, so the save goes through at once, the pipe is left alone and
+// the app still closes.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { lstatSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { makeProfile } from '../lib/profile.mjs';
 import { invoke, startDesktop } from '../lib/desktop.mjs';
 
 const profile = makeProfile('wendmoor-non-regular-');
 mkdirSync(profile.dataFolder, { recursive: true });
-const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
-execFileSync('mkfifo', [lockFile]);
+const earlierLock = path.join(profile.dataFolder, '.wendmoor.lock');
+execFileSync('mkfifo', [earlierLock]);
 
 const app = await startDesktop(profile);
 try {
@@ -23,9 +24,9 @@ try {
     expectedRevision: null,
     force: true,
   });
-  assert.equal(outcome.ok, false, 'the save is refused');
-  assert.match(outcome.error, /^(Error: )?无法写入临时数据文件: .*\.wendmoor\.lock: not a regular file$/);
-  assert.equal(existsSync(profile.primaryFile), false, 'nothing was written without the lock');
+  assert.equal(outcome.ok, true, `the save went through: ${outcome.error ?? ''}`);
+  assert.equal(JSON.parse(readFileSync(profile.primaryFile, 'utf8')).revision, 'r1');
+  assert.ok(lstatSync(earlierLock).isFIFO(), 'the pipe is left as it was');
 } finally {
   // SIGTERM, and the wait for the exit, as a user's close.
   await app.close();

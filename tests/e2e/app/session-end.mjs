@@ -15,7 +15,6 @@ import { completeData, envelope } from '../lib/weekFixture.mjs';
 const profile = makeProfile('wendmoor-session-');
 mkdirSync(profile.dataFolder, { recursive: true });
 writeFileSync(profile.primaryFile, JSON.stringify(envelope(completeData()), null, 2));
-const lockFile = path.join(profile.dataFolder, '.wendmoor.lock');
 const logFile = path.join(profile.root, 'session-manager.log');
 
 let bus;
@@ -33,7 +32,7 @@ try {
   const written = () => JSON.parse(readFileSync(profile.primaryFile, 'utf8')).data.appData.profileName;
 
   // Another writer holds the folder, so the change waits for its turn.
-  const holdFolder = () => spawn('flock', [lockFile, 'sleep', '4']);
+  const holdFolder = () => spawn('flock', [profile.dataFolder, 'sleep', '4']);
 
   // 1. The session asks whether it may end while a change waits to be written.
   let holder = holdFolder();

@@ -119,8 +119,8 @@ async function prepareEngine(profile, name) {
 
 function startEngine(engine, peer) {
   mkdirSync(engine.profile.dataFolder, { recursive: true });
-  // The README's hint: the lock and the save's temporary file stay on each machine.
-  writeFileSync(path.join(engine.profile.dataFolder, '.stignore'), '.wendmoor.lock\n.wendmoor-data.json.tmp\n');
+  // The README's hint: the save's temporary file stays on each machine.
+  writeFileSync(path.join(engine.profile.dataFolder, '.stignore'), '.wendmoor-data.json.tmp\n');
   writeFileSync(path.join(engine.home, 'config.xml'), engineConfig(engine, peer, engine.profile.dataFolder));
   engine.log = path.join(engine.profile.root, 'syncthing.log');
   engine.process = spawn(
@@ -434,6 +434,10 @@ try {
     { what: 'the merged file to reach A', timeout: 120000, interval: 250 },
   );
   assert.ok(!readdirSync(profileA.dataFolder).some((name) => name.includes('conflict') && name.endsWith('.json')));
+  // The lock between writers is the folder itself: no file of ours for the engine to copy.
+  for (const profile of [profileA, profileB]) {
+    assert.equal(existsSync(path.join(profile.dataFolder, '.wendmoor.lock')), false, 'no lock file in a synced folder');
+  }
 
   console.log('two-machines test passed');
 } finally {
