@@ -43,8 +43,8 @@ for (let run = 0; run < runs; run += 1) {
         `const done = arguments[arguments.length - 1];
          const button = document.querySelector('.nav-list li:nth-child(3) button');
          const drawn = () =>
-           document.querySelector('[data-testid=focus-chart] .recharts-bar-rectangle path, [data-testid=focus-chart-empty]') &&
-           document.querySelector('[data-testid=category-chart] .recharts-bar-rectangle path, [data-testid=category-chart-empty]');
+           document.querySelector('[data-testid=focus-chart] .chart-bar, [data-testid=focus-chart-empty]') &&
+           document.querySelector('[data-testid=category-chart] .chart-bar, [data-testid=category-chart-empty]');
          const t0 = performance.now();
          let page;
          new MutationObserver((_, o) => {
