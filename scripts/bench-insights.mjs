@@ -1,6 +1,8 @@
 // Insights on the ten-year dataset of the core benchmarks: the time from
-// pressing "Insights" on its first visit (its chunk not loaded yet) to the
-// frame painted with both charts drawn. A figure only; nothing passes or
+// pressing "Insights" on its first visit to the frame painted with both charts
+// drawn. Runs alternate between a visit as soon as the start-up save has
+// settled (the page's script may not be in yet) and one after three seconds of
+// rest (the page drawn unseen in the meantime, as a user's first visit finds it). A figure only; nothing passes or
 // fails. The dataset is larger than a browser's local storage holds, so this
 // drives the real app (WebKit) with the data in its data file, one fresh start
 // per run:
@@ -21,7 +23,9 @@ const { heavyUserData } = (await runnerImport(path.join(root, 'core/sampleData.t
 const text = JSON.stringify(envelope(heavyUserData()), null, 2);
 
 const times = [];
+const RESTED_MS = 3000;
 for (let run = 0; run < runs; run += 1) {
+  const rested = run % 2 === 1;
   const profile = makeProfile('wendmoor-bench-');
   mkdirSync(profile.dataFolder, { recursive: true });
   writeFileSync(profile.primaryFile, text);
@@ -38,33 +42,47 @@ for (let run = 0; run < runs; run += 1) {
       what: 'the start-up save to settle',
       timeout: 180000,
     });
+    if (rested) await new Promise((resolve) => setTimeout(resolve, RESTED_MS));
     times.push(
       await driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          const button = document.querySelector('.nav-list li:nth-child(3) button');
+         // The page may be in the document unseen before its first visit: only what is laid out counts.
+         const shown = (selector) => [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0);
          const drawn = () =>
-           document.querySelector('[data-testid=focus-chart] .chart-bar, [data-testid=focus-chart-empty]') &&
-           document.querySelector('[data-testid=category-chart] .chart-bar, [data-testid=category-chart-empty]');
+           shown('[data-testid=focus-chart] .chart-bar, [data-testid=focus-chart-empty]') &&
+           shown('[data-testid=category-chart] .chart-bar, [data-testid=category-chart-empty]');
          const t0 = performance.now();
          let page;
          new MutationObserver((_, o) => {
-           if (page === undefined && document.querySelector('[data-testid=page-insights]')) page = performance.now() - t0;
+           if (page === undefined && shown('[data-testid=page-insights]')) page = performance.now() - t0;
            if (!drawn()) return;
            o.disconnect();
            requestAnimationFrame(() => setTimeout(() => done([performance.now() - t0, page]), 0));
-         }).observe(document.body, { childList: true, subtree: true });
+         }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style'] });
          button.click();`,
-      ),
+      ).then(([total, page]) => [total, page, rested]),
     );
   } finally {
     await app.close();
     profile.remove();
   }
 }
-for (const [total, page] of times) console.log(`  page shown after ${page.toFixed(1)} ms, charts painted after ${total.toFixed(1)} ms`);
-const sorted = times.map(([total]) => total).sort((a, b) => a - b);
-console.log(
-  `"Insights" first visit to both charts painted (ten-year data, WebKit): median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, ` +
-    `min ${sorted[0].toFixed(1)}, max ${sorted.at(-1).toFixed(1)} (n=${sorted.length})`,
-);
-console.log(`bench-result insights-first-visit-ms ${sorted[Math.floor(sorted.length / 2)].toFixed(1)}`);
+for (const [total, page, rested] of times)
+  console.log(`  ${rested ? 'after rest' : 'at once   '}: page shown after ${page.toFixed(1)} ms, charts painted after ${total.toFixed(1)} ms`);
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+for (const [rested, name, key] of [
+  [false, 'as soon as the start-up save settled', 'insights-first-visit-ms'],
+  [true, `after ${RESTED_MS / 1000} s of rest`, 'insights-first-visit-rested-ms'],
+]) {
+  const totals = times.filter((t) => t[2] === rested).map(([total]) => total);
+  if (totals.length === 0) continue;
+  console.log(
+    `"Insights" first visit ${name}, to both charts painted (ten-year data, WebKit): median ${median(totals).toFixed(1)} ms, ` +
+      `min ${Math.min(...totals).toFixed(1)}, max ${Math.max(...totals).toFixed(1)} (n=${totals.length})`,
+  );
+  console.log(`bench-result ${key} ${median(totals).toFixed(1)}`);
+}

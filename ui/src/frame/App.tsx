@@ -1,4 +1,4 @@
-import { memo, Suspense, useEffect, useRef } from 'react';
+import { Activity, memo, Suspense, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
@@ -8,7 +8,7 @@ import { ContentArea, LoadingState, MAIN_CONTENT_ID } from './ContentArea';
 import { DialogLayer } from './DialogLayer';
 import { PlanningLayer } from '../planning/PlanningLayer';
 import { BoundaryNotice } from '../life/BoundaryNotice';
-import { PAGES } from './pages';
+import { insightsPageLoaded, PAGES } from './pages';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { chooseNewLocation, restoreFromRecovery } from './recoveryActions';
@@ -85,16 +85,39 @@ export function App() {
   );
 }
 
+// Until its first visit, the insights page is also drawn unseen, at the lowest
+// priority, once its script is in: the engine runs its code for the first time
+// while the user is still on the week, and the first visit only reveals it.
+// After that visit it is drawn afresh on each visit, as every other page.
 const FramePage = memo(function PageView() {
   const { t } = useTranslation();
   const { navigation } = useControllers();
   const { activePage } = useStore(navigation);
-  const { Component, loading } = PAGES[activePage];
-  const fallback = loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
+  const insightsLoaded = useStore(insightsPageLoaded);
+  const [insightsVisited, setInsightsVisited] = useState(false);
+  const onInsights = activePage === 'insights';
+  if (onInsights && !insightsVisited) setInsightsVisited(true);
+  const fallback = (page: typeof activePage) => {
+    const { loading } = PAGES[page];
+    return loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
+  };
+  const { Component } = PAGES[activePage];
+  const Insights = PAGES.insights.Component;
   return (
-    <Suspense fallback={fallback}>
-      <Component />
-    </Suspense>
+    <>
+      {!onInsights && (
+        <Suspense fallback={fallback(activePage)}>
+          <Component />
+        </Suspense>
+      )}
+      {(onInsights || (insightsLoaded && !insightsVisited)) && (
+        <Activity mode={onInsights ? 'visible' : 'hidden'}>
+          <Suspense fallback={onInsights ? fallback('insights') : null}>
+            <Insights />
+          </Suspense>
+        </Activity>
+      )}
+    </>
   );
 });
 

@@ -42,3 +42,33 @@ describe('the frame', () => {
     expect(container.textContent).not.toContain('Walk');
   });
 });
+
+describe('the insights page before its first visit', () => {
+  it('is drawn unseen once its script is in, revealed as it is on the first visit, and drawn afresh after', async () => {
+    const { controllers } = await renderFrame({
+      events: [{ id: 'walk', date: '2026-03-04', start: '09:00', duration: 60, title: 'Walk', type: 'rest', note: '' }],
+    });
+    const page = () => document.querySelector<HTMLElement>('[data-testid="page-insights"]');
+    await vi.waitFor(
+      async () => {
+        await act(async () => undefined);
+        expect(page()).not.toBeNull();
+      },
+      { timeout: 10000 },
+    );
+    const unseen = page()!;
+    expect(unseen.style.display).toBe('none');
+    expect(document.querySelector('[data-testid="week-grid"]')).not.toBeNull();
+
+    await act(async () => controllers.navigation.navigate('insights'));
+    expect(page()).toBe(unseen);
+    expect(unseen.style.display).toBe('');
+    expect(document.querySelector('[data-testid="week-grid"]')).toBeNull();
+
+    await act(async () => controllers.navigation.navigate('calendar'));
+    expect(page()).toBeNull();
+    await act(async () => controllers.navigation.navigate('insights'));
+    expect(page()).not.toBe(unseen);
+    expect(page()!.style.display).toBe('');
+  });
+});

@@ -1,4 +1,5 @@
 import { lazy, type ComponentType } from 'react';
+import { createStore, type ReadableStore } from '../controllers/store';
 import type { Page, SettingsPage as SettingsSubPage } from '../controllers/types';
 import { WeekPage } from '../pages/week/WeekPage';
 import { ProjectsPage } from '../pages/projects/ProjectsPage';
@@ -7,16 +8,24 @@ import { SettingsPage } from '../pages/settings/SettingsPage';
 const loadInsightsPage = () => import('../pages/insights/InsightsPage');
 
 let insightsPreloaded = false;
+const insightsLoaded = createStore(false);
+
+/** Whether the insights page's chunk is in, so that the page can be drawn unseen. */
+export const insightsPageLoaded: ReadableStore<boolean> = insightsLoaded;
 
 /**
  * Fetches and compiles the insights page's chunk (charts included) once the
  * first page is drawn and the page is idle, so that its first visit does not
- * wait for half a megabyte of script.
+ * wait for its script.
  */
 export function preloadInsightsPage(): void {
   if (insightsPreloaded) return;
   insightsPreloaded = true;
-  const load = () => void loadInsightsPage().catch(() => undefined);
+  const load = () =>
+    void loadInsightsPage().then(
+      () => insightsLoaded.set(true),
+      () => undefined,
+    );
   if (typeof requestIdleCallback === 'function') requestIdleCallback(load, { timeout: 1000 });
   else setTimeout(load, 200);
 }
