@@ -1,4 +1,4 @@
-import { Activity, memo, Suspense, useEffect, useRef, useState } from 'react';
+import { Activity, Component as ReactComponent, memo, Suspense, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
@@ -85,6 +85,23 @@ export function App() {
   );
 }
 
+// A failure while the page is drawn unseen is not the user's to see: that
+// drawing is dropped, and a visit draws the page afresh, where a failure is
+// handled as on any page.
+class UnseenBoundary extends ReactComponent<{ unseen: boolean; onFailed: () => void; children: ReactNode }, { error: unknown }> {
+  override state = { error: undefined as unknown };
+  static getDerivedStateFromError(error: unknown) {
+    return { error };
+  }
+  override render() {
+    if (this.state.error === undefined) return this.props.children;
+    if (!this.props.unseen) throw this.state.error;
+    // Effects of an unseen drawing wait for it to be shown: tell the frame now.
+    queueMicrotask(this.props.onFailed);
+    return null;
+  }
+}
+
 // Until its first visit, the insights page is also drawn unseen, at the lowest
 // priority, once its script is in: the engine runs its code for the first time
 // while the user is still on the week, and the first visit only reveals it.
@@ -94,27 +111,27 @@ const FramePage = memo(function PageView() {
   const { navigation } = useControllers();
   const { activePage } = useStore(navigation);
   const insightsLoaded = useStore(insightsPageLoaded);
-  const [insightsVisited, setInsightsVisited] = useState(false);
+  const [drawUnseen, setDrawUnseen] = useState(true);
   const onInsights = activePage === 'insights';
-  if (onInsights && !insightsVisited) setInsightsVisited(true);
+  if (onInsights && drawUnseen) setDrawUnseen(false);
   const fallback = (page: typeof activePage) => {
     const { loading } = PAGES[page];
     return loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
   };
   const { Component } = PAGES[activePage];
   const Insights = PAGES.insights.Component;
+  // The same element while the page stays: the unseen drawing's end does not redraw the page in view.
+  const page = useMemo(() => <Component />, [Component]);
   return (
     <>
-      {!onInsights && (
-        <Suspense fallback={fallback(activePage)}>
-          <Component />
-        </Suspense>
-      )}
-      {(onInsights || (insightsLoaded && !insightsVisited)) && (
+      {!onInsights && <Suspense fallback={fallback(activePage)}>{page}</Suspense>}
+      {(onInsights || (insightsLoaded && drawUnseen)) && (
         <Activity mode={onInsights ? 'visible' : 'hidden'}>
-          <Suspense fallback={onInsights ? fallback('insights') : null}>
-            <Insights />
-          </Suspense>
+          <UnseenBoundary unseen={!onInsights} onFailed={() => setDrawUnseen(false)}>
+            <Suspense fallback={onInsights ? fallback('insights') : null}>
+              <Insights />
+            </Suspense>
+          </UnseenBoundary>
         </Activity>
       )}
     </>
