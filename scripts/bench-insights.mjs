@@ -50,8 +50,8 @@ for (let run = 0; run < runs; run += 1) {
          // The page may be in the document unseen before its first visit: only what is laid out counts.
          const shown = (selector) => [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0);
          const drawn = () =>
-           shown('[data-testid=focus-chart] .chart-bar, [data-testid=focus-chart-empty]') &&
-           shown('[data-testid=category-chart] .chart-bar, [data-testid=category-chart-empty]');
+           shown('[data-testid=focus-chart] .recharts-bar-rectangle path, [data-testid=focus-chart-empty]') &&
+           shown('[data-testid=category-chart] .recharts-bar-rectangle path, [data-testid=category-chart-empty]');
          const t0 = performance.now();
          let page;
          new MutationObserver((_, o) => {

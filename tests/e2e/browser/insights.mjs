@@ -72,7 +72,7 @@ try {
   const { context, page, problems } = await openPage('en');
   await page.getByRole('navigation').getByRole('button', { name: 'Insights' }).click();
   await page.getByTestId('page-insights').waitFor({ timeout: 30000 });
-  await page.locator('[data-testid=focus-chart] .chart-bar').first().waitFor({ timeout: 30000 });
+  await page.locator('[data-testid=focus-chart] .recharts-bar-rectangle').first().waitFor({ timeout: 30000 });
 
   assert.equal(await page.getByTestId('insights-range').innerText(), 'May 11 — May 17');
   // 250 focus minutes in 3 records, 875 life minutes.
@@ -81,7 +81,7 @@ try {
   assert.equal(await figure(page, 'figure-life'), '14.6');
   assert.equal(await figure(page, 'figure-average'), '83');
   assert.deepEqual(await texts(page.locator('.category-button')), ['Rest\n30%', 'Health\n21%', 'Life\n50%']);
-  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .chart-x-labels text')), [
+  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')), [
     'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun',
   ]);
   for (const selector of ['[data-guide=focus-insight]', '[data-guide=life-insight]', '[data-guide=whitespace-insight]'])
@@ -108,7 +108,7 @@ try {
 
   // A drill-down by date: the empty space above Wednesday's (focus-free) column.
   const chart = await page.getByTestId('focus-chart').boundingBox();
-  const wednesday = await page.locator('[data-testid=focus-chart] .chart-x-labels text', { hasText: 'Wed' }).boundingBox();
+  const wednesday = await page.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value', { hasText: 'Wed' }).boundingBox();
   await clickChartAt(page, 'focus-chart', wednesday.x + wednesday.width / 2, chart.y + chart.height * 0.35);
   await page.locator('#detail-title', { hasText: 'Records for selected date' }).waitFor();
   assert.equal(await rowCount(page), 3);
@@ -131,22 +131,22 @@ try {
   await page.getByRole('group', { name: 'Review range' }).getByRole('button', { name: 'Last 4 weeks' }).click();
   await page.locator('#detail-title', { hasText: 'All records in this range' }).waitFor();
   assert.equal(await page.getByTestId('insights-range').innerText(), 'Last 4 weeks · Apr 20 — May 17');
-  await page.locator('[data-testid=focus-chart][data-period="4"] .chart-dot').first().waitFor();
-  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .chart-x-labels text')), [
+  await page.locator('[data-testid=focus-chart][data-period="4"] .recharts-line-dot').first().waitFor();
+  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')), [
     '4/20', '4/27', '5/4', '5/11',
   ]);
   await page.screenshot({ path: path.join(shots, 'insights-4-weeks.png'), fullPage: true });
 
   // Twelve weeks: every second Monday is labelled.
   await page.getByRole('group', { name: 'Review range' }).getByRole('button', { name: 'Last 12 weeks' }).click();
-  await page.locator('[data-testid=focus-chart][data-period="12"] .chart-dot').first().waitFor();
+  await page.locator('[data-testid=focus-chart][data-period="12"] .recharts-line-dot').first().waitFor();
   assert.equal(await page.getByTestId('insights-range').innerText(), 'Last 12 weeks · Feb 23 — May 17');
-  assert.equal(await page.locator('[data-testid=focus-chart] .chart-series-focus .chart-dot').count(), 12);
-  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .chart-x-labels text')), [
+  assert.equal(await page.locator('[data-testid=focus-chart] .recharts-line-dots').first().locator('.recharts-line-dot').count(), 12);
+  assert.deepEqual(await svgTexts(page.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')), [
     '2/23', '3/9', '3/23', '4/6', '4/20', '5/4',
   ]);
   // A point of a week: the week's records.
-  const dot = page.locator('[data-testid=focus-chart] .chart-series-focus .chart-dot').nth(11);
+  const dot = page.locator('[data-testid=focus-chart] .recharts-line-dots').first().locator('.recharts-line-dot').nth(11);
   const box = await dot.boundingBox();
   await clickChartAt(page, 'focus-chart', box.x + box.width / 2, box.y + box.height / 2);
   await page.locator('#detail-title', { hasText: 'Records for selected week' }).waitFor();
@@ -183,7 +183,7 @@ try {
 
   // ---- The share card of the fixture week --------------------------------------------
   await page.getByRole('button', { name: 'Today' }).click();
-  await page.locator('.chart-bar').first().waitFor();
+  await page.locator('.recharts-bar-rectangle').first().waitFor();
   await page.getByRole('button', { name: 'Share this week' }).click();
   await dialog.waitFor();
   assert.equal(await dialog.getByLabel('A line from this week').inputValue(), '', 'every opening starts afresh');
@@ -311,9 +311,9 @@ try {
   {
     const { context: zhContext, page: zh, problems: zhProblems } = await openPage('zh-CN');
     await zh.locator('.nav-list li:nth-child(3) button').click();
-    await zh.locator('[data-testid=focus-chart] .chart-bar').first().waitFor({ timeout: 30000 });
+    await zh.locator('[data-testid=focus-chart] .recharts-bar-rectangle').first().waitFor({ timeout: 30000 });
     assert.equal(await zh.getByTestId('insights-range').innerText(), '5月11日 — 5月17日');
-    assert.deepEqual(await svgTexts(zh.locator('[data-testid=focus-chart] .chart-x-labels text')), [
+    assert.deepEqual(await svgTexts(zh.locator('[data-testid=focus-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')), [
       '周一', '周二', '周三', '周四', '周五', '周六', '周日',
     ]);
     await zh.screenshot({ path: path.join(shots, 'insights-1-week-zh.png'), fullPage: true });
