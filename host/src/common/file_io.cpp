@@ -150,11 +150,11 @@ std::error_code empty_file(const std::filesystem::path& path) {
 
 namespace {
 
-// Blocks until the lock is taken; 0 or errno.
-int lock_exclusive(int fd) noexcept {
+// Blocks until the lock is taken.
+std::error_code lock_exclusive(int fd) {
   while (::flock(fd, LOCK_EX) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
+    if (errno != EINTR) return last_os_error();
+  return {};
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ std::expected<FolderLock, std::error_code> FolderLock::acquire(const std::filesy
   // and every way to the folder (a link, a relative path) meets the same one.
   Fd directory{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (directory.fd < 0) return std::unexpected(last_os_error());
-  if (int error = lock_exclusive(directory.fd); error != 0) return std::unexpected(std::error_code(error, std::system_category()));
+  if (auto error = lock_exclusive(directory.fd)) return std::unexpected(error);
 
   // Earlier versions locked a file in the folder; while one may still be
   // running, its lock is taken too. Never created, never through a link, and
@@ -173,7 +173,7 @@ std::expected<FolderLock, std::error_code> FolderLock::acquire(const std::filesy
   const std::filesystem::path legacy = folder / kLegacyLockFileName;
   Fd file{open_regular(legacy.c_str(), O_RDONLY | O_NOFOLLOW)};
   if (file.fd >= 0) {
-    if (int error = lock_exclusive(file.fd); error != 0) return std::unexpected(std::error_code(error, std::system_category()));
+    if (auto error = lock_exclusive(file.fd)) return std::unexpected(error);
   }
   FolderLock lock(std::exchange(directory.fd, -1));
   lock.legacy_fd_ = std::exchange(file.fd, -1);
