@@ -21,6 +21,7 @@ const option = (name, fallback) => {
 const runs = Number(option('--runs', '7'));
 const documents = option('--documents', 'empty,ten-year').split(',');
 const settleMs = 2000;
+const FILE_SETTLE_MS = 2100;
 const timeoutMs = 120_000;
 const programs = {
   baseline: { binary: path.join(root, 'build/host/startup_baseline'), readyMark: 'first-script' },
@@ -131,6 +132,9 @@ async function runOnce(kind, document) {
     const folder = path.join(env.XDG_DATA_HOME, APP_ID, 'data');
     mkdirSync(folder, { recursive: true });
     writeFileSync(path.join(folder, 'wendmoor-data.json'), document.text);
+    // A user's file was written in an earlier session; the window does not
+    // read again a file whose times were settled when it was loaded.
+    await sleep(FILE_SETTLE_MS);
   }
 
   const marks = {};

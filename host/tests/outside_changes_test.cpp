@@ -146,13 +146,58 @@ TEST(OutsideChanges, AWatchStartedAfterALoadSeesAChangeMadeInBetween) {
     ASSERT_TRUE(data_files::load_primary_document_text(f.app));
     const auto served = data_files::served_revision(f.data_folder());
     ASSERT_TRUE(served.has_value()) << "the load noted what it served";
-    EXPECT_EQ(*served, c.on_disk_at_load ? std::optional<std::string>(*c.on_disk_at_load) : std::nullopt);
+    EXPECT_EQ(served->revision, c.on_disk_at_load ? std::optional<std::string>(*c.on_disk_at_load) : std::nullopt);
     if (c.written_after) write_as_another_program(f.primary(), envelope(*c.written_after).dump());
 
-    data_files::OutsideChangeCheck check(f.data_folder(), *served);
+    data_files::OutsideChangeCheck check(f.data_folder(), served->revision, served->stamp);
     const auto change = check.check();
     EXPECT_EQ(change ? change->revision : std::nullopt, c.reported);
     EXPECT_FALSE(check.check().has_value()) << "news once";
+  }
+}
+
+// The first look after a load trusts the load's reading of a file whose
+// stamp is unchanged and settled; anything that may have changed is read.
+TEST(OutsideChanges, TheFileTheLoadReadIsReadAgainOnlyWhenItMayHaveChanged) {
+  constexpr std::int64_t kLater = 10'000'000'000;
+  struct Case {
+    const char* name;
+    bool settled;                              // the load read the file long after its last write
+    std::optional<const char*> written_after;  // by another program; same size as "outside-0"
+    bool in_place;
+    std::optional<std::string> reported;
+  };
+  // Revisions no save of this process wrote, so each is news when read.
+  const Case cases[] = {
+      // The known revision differs from the file on purpose: only a read
+      // of the file would report "outside-0".
+      {"unchanged, settled: not read", true, std::nullopt, false, std::nullopt},
+      {"unchanged, just written: read", false, std::nullopt, false, "outside-0"},
+      {"replaced, settled stamp", true, "outside-1", false, "outside-1"},
+      {"rewritten in place in the tick of the load", false, "outside-1", true, "outside-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    fs::create_directories(f.data_folder());
+    write_as_another_program(f.primary(), envelope("outside-0").dump());
+    ASSERT_TRUE(data_files::load_primary_document_text(f.app));
+    auto served = data_files::served_revision(f.data_folder());
+    ASSERT_TRUE(served && served->stamp) << "the load noted the stamp of what it read";
+    FileStamp stamp = *served->stamp;
+    if (c.settled) stamp.taken_ns = std::max(stamp.modified_ns, stamp.changed_ns) + kLater;
+    if (c.written_after) {
+      const std::string text = envelope(*c.written_after).dump();
+      if (c.in_place) {
+        std::ofstream(f.primary(), std::ios::binary | std::ios::trunc) << text;
+      } else {
+        write_as_another_program(f.primary(), text);
+      }
+    }
+
+    data_files::OutsideChangeCheck check(f.data_folder(), "held-by-the-page", stamp);
+    const auto change = check.check();
+    EXPECT_EQ(change ? change->revision : std::nullopt, c.reported);
   }
 }
 

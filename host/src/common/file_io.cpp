@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
+
+#include "common/fresh_memory.h"
 
 namespace wendmoor {
 namespace {
@@ -110,14 +113,47 @@ std::string with_cause(std::string_view context, const std::error_code& cause) {
   return text;
 }
 
-std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path) {
+namespace {
+
+FileStamp stamp_of(const struct stat& info) {
+  const auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                   static_cast<std::int64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim), ns(now)};
+}
+
+}  // namespace
+
+std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path, FileStamp* stamp) {
   Fd file{open_regular(path.c_str(), O_RDONLY)};
   if (file.fd < 0) return std::unexpected(open_error(file.fd));
   std::string out;
   // One allocation of the right size: growing a large buffer step by step
   // costs more in fresh pages and copies than the read itself.
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(file.fd, &info) != 0) return std::unexpected(last_os_error());
+  if (stamp != nullptr) *stamp = stamp_of(info);
+  // Straight into the buffer up to the size the file has now; a file that
+  // grows meanwhile is read on through a small buffer.
+  if (info.st_size > 0) {
+    const auto expected = static_cast<std::size_t>(info.st_size);
+    reserve_populated(out, expected);
+    std::error_code error;
+    out.resize_and_overwrite(expected, [&](char* data, std::size_t size) {
+      std::size_t got = 0;
+      while (got < size) {
+        const ssize_t n = ::read(file.fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = last_os_error();
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      return got;
+    });
+    if (error) return std::unexpected(error);
+    if (out.size() < expected) return out;
+  }
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, buffer, sizeof buffer);
@@ -129,6 +165,12 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return out;
+}
+
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return stamp_of(info);
 }
 
 int append_to_file(const char* path, const char* bytes, std::size_t length) noexcept {

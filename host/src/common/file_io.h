@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,9 +32,40 @@ enum class FileError { NotRegularFile = 1 };
 // "context: " + os_error_text(cause).
 [[nodiscard]] std::string with_cause(std::string_view context, const std::error_code& cause);
 
+// Which file stands at a name and when it last changed. A save that replaces
+// the file makes a new inode, a write in place a new change time; so a file
+// whose stamp is unchanged need not be read again, provided its times were
+// already well in the past when it was read: clocks of file systems are coarse,
+// and a write in the same tick as the read would leave the same stamp.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  std::int64_t taken_ns = 0;  // wall clock when the stamp was taken
+
+  // Same file, same times; when it was taken does not count.
+  [[nodiscard]] bool same_file_as(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns && changed_ns == other.changed_ns;
+  }
+  // Taken long enough after the file's last change that no later write can
+  // share its times.
+  [[nodiscard]] bool settled() const {
+    constexpr std::int64_t kMargin = 2'000'000'000;
+    return modified_ns + kMargin < taken_ns && changed_ns + kMargin < taken_ns;
+  }
+};
+
 // Reads a whole regular file (through links); anything else is refused
-// without blocking.
-[[nodiscard]] std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path);
+// without blocking. `stamp`, when given, receives the stamp of the file
+// taken before its first byte was read.
+[[nodiscard]] std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path,
+                                                                    FileStamp* stamp = nullptr);
+// The stamp of what stands at `path` now (through links); nothing when it
+// cannot be looked at.
+[[nodiscard]] std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
 
 // Appends to `path` (created when missing); anything but a regular file is
 // refused without blocking. Async-signal-safe: the crash hook uses it.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/fresh_memory.h"
 #include "common/try.h"
 #include "common/utf8.h"
 
@@ -238,13 +239,20 @@ Result<Json> parse_json(std::string_view text) {
 }
 
 Json json_text_answer(std::string_view json) {
-  return Json::binary(Json::binary_t::container_type(json.begin(), json.end()));
+  Json::binary_t::container_type bytes;
+  reserve_populated(bytes, json.size());
+  const auto* first = reinterpret_cast<const std::uint8_t*>(json.data());
+  bytes.assign(first, first + json.size());
+  return Json::binary(std::move(bytes));
 }
 
 std::string answer_text(const Json& answer) {
   if (answer.is_binary()) {
     const auto& bytes = answer.get_binary();
-    return std::string(bytes.begin(), bytes.end());
+    std::string text;
+    reserve_populated(text, bytes.size());
+    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return text;
   }
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

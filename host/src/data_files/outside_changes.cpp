@@ -41,15 +41,23 @@ OutsideChangeCheck::OutsideChangeCheck(fs::path folder) : folder_(std::move(fold
   for (const std::string& name : conflict_copies()) copies_seen_.insert(name);
 }
 
-OutsideChangeCheck::OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision)
-    : folder_(std::move(folder)), last_revision_(std::move(known_revision)) {
+OutsideChangeCheck::OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision,
+                                       std::optional<FileStamp> known_stamp)
+    : folder_(std::move(folder)), last_revision_(std::move(known_revision)), last_stamp_(known_stamp) {
   for (const std::string& name : conflict_copies()) copies_seen_.insert(name);
 }
 
-std::optional<std::string> OutsideChangeCheck::current_revision() const {
-  auto revision = read_revision(folder_ / kPrimaryFileName);
+std::optional<std::string> OutsideChangeCheck::current_revision() {
+  const fs::path primary = folder_ / kPrimaryFileName;
+  // A ten-year file takes tens of milliseconds to read on the window's
+  // thread; the one just read is not read again.
+  const std::optional<FileStamp> stamp = file_stamp(primary);
+  if (stamp && last_stamp_ && last_stamp_->settled() && stamp->same_file_as(*last_stamp_)) return last_revision_;
+  FileStamp read_stamp;
+  auto revision = read_revision(primary, &read_stamp);
   // A file mid-write or unreadable is no news yet; the next event looks again.
   if (!revision) return last_revision_;
+  last_stamp_ = read_stamp;
   return *revision;
 }
 

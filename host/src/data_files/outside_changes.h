@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/json.h"
 #include "common/result.h"
 
@@ -43,19 +44,22 @@ class OutsideChangeCheck {
   explicit OutsideChangeCheck(fs::path folder);
   // The first look compares the primary file with this revision, the one the
   // page holds (none: no document), so a change made before the watch began
-  // is news at the first check.
-  OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision);
+  // is news at the first check. With the stamp of the file that revision was
+  // read from, an unchanged file is not read again.
+  OutsideChangeCheck(fs::path folder, std::optional<std::string> known_revision,
+                     std::optional<FileStamp> known_stamp = std::nullopt);
 
   // Nothing when every change since the last look was our own (or none).
   [[nodiscard]] std::optional<OutsideChange> check();
   [[nodiscard]] const fs::path& folder() const { return folder_; }
 
  private:
-  std::optional<std::string> current_revision() const;
+  std::optional<std::string> current_revision();
   std::vector<std::string> conflict_copies() const;
 
   fs::path folder_;
   std::optional<std::string> last_revision_;
+  std::optional<FileStamp> last_stamp_;  // of the file last_revision_ was read from
   std::set<std::string> copies_seen_;
 };
 

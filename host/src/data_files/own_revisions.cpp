@@ -18,7 +18,7 @@ std::deque<std::string>& remembered() {
 
 struct Served {
   std::filesystem::path folder;
-  std::optional<std::string> revision;
+  ServedRevision served;
 };
 std::optional<Served>& last_served() {
   static std::optional<Served> served;
@@ -40,16 +40,16 @@ bool is_own_revision(const std::string& revision) {
   return std::find(revisions.begin(), revisions.end(), revision) != revisions.end();
 }
 
-void note_served_revision(const std::filesystem::path& folder, const std::optional<std::string>& revision) {
+void note_served_revision(const std::filesystem::path& folder, ServedRevision served) {
   std::lock_guard lock(guard);
-  last_served() = Served{folder, revision};
+  last_served() = Served{folder, std::move(served)};
 }
 
-std::optional<std::optional<std::string>> served_revision(const std::filesystem::path& folder) {
+std::optional<ServedRevision> served_revision(const std::filesystem::path& folder) {
   std::lock_guard lock(guard);
   const auto& served = last_served();
   if (!served || served->folder != folder) return std::nullopt;
-  return served->revision;
+  return served->served;
 }
 
 }  // namespace wendmoor::data_files

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/file_io.h"
+
 namespace wendmoor::data_files {
 
 // The revisions this process wrote into document files, so that a watcher of
@@ -14,9 +16,14 @@ void note_own_revision(const std::string& revision);
 
 // The revision a load handed to the page (none for a folder without a
 // document), so that a watch started after the load compares the file with
-// what the page holds, not with what is there by then.
-void note_served_revision(const std::filesystem::path& folder, const std::optional<std::string>& revision);
+// what the page holds, not with what is there by then; with the stamp of the
+// file it came from, so that the watch need not read it again.
+struct ServedRevision {
+  std::optional<std::string> revision;
+  std::optional<FileStamp> stamp;
+};
+void note_served_revision(const std::filesystem::path& folder, ServedRevision served);
 // What the last load of this folder served; nothing when it was not loaded.
-[[nodiscard]] std::optional<std::optional<std::string>> served_revision(const std::filesystem::path& folder);
+[[nodiscard]] std::optional<ServedRevision> served_revision(const std::filesystem::path& folder);
 
 }  // namespace wendmoor::data_files

@@ -1,6 +1,7 @@
 #include "data_files/primary_document.h"
 
 #include "common/error_texts.h"
+#include "common/fresh_memory.h"
 #include "app/app.h"
 #include "common/try.h"
 #include "data_files/atomic_write.h"
@@ -20,15 +21,16 @@ Result<std::string> load_primary_document_text(App& app) {
   std::string answer = R"({"directory":)" + TRY(pretty_json(path_text(folder))) + R"(,"document":)";
   const fs::path primary = folder / kPrimaryFileName;
   if (can_inspect(primary)) {
-    auto text = TRY_CONTEXT(read_file(primary), errors::kDataFileUnreadable);
+    FileStamp stamp;
+    auto text = TRY_CONTEXT(read_file(primary, &stamp), errors::kDataFileUnreadable);
     auto checked = TRY_CONTEXT(check_document_text(text), errors::kDataFileInvalid);
-    note_served_revision(folder, checked.revision);
+    note_served_revision(folder, {checked.revision, stamp});
     // The file's indentation is a third of a ten-year file: the page
     // receives and reads the document without it.
-    answer.reserve(answer.size() + checked.json.size() + 1);
+    reserve_populated(answer, answer.size() + checked.json.size() + 1);
     append_compact(answer, checked.json);
   } else {
-    note_served_revision(folder, std::nullopt);
+    note_served_revision(folder, {});
     answer += "null";
   }
   answer += '}';

@@ -93,8 +93,8 @@ Result<std::optional<std::string>> revision_in_text(std::string_view text) {
   return finder.revision;
 }
 
-Result<std::optional<std::string>> read_revision(const fs::path& path) {
-  auto text = read_file(path);
+Result<std::optional<std::string>> read_revision(const fs::path& path, FileStamp* stamp) {
+  auto text = read_file(path, stamp);
   if (!text) return fail(io_error(errors::kDataFileUnreadable, text.error()));
   return revision_in_text(*text);
 }

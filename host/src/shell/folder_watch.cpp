@@ -32,7 +32,7 @@ void follow_data_folder(Shell* shell, std::string_view command) {
   // may have changed since: the first look compares with that. After a move
   // or an adoption, what is there now is what the page knows.
   auto served = command == "load_primary_document" ? data_files::served_revision(*folder) : std::nullopt;
-  shell->outside_check = served ? std::make_unique<data_files::OutsideChangeCheck>(*folder, *served)
+  shell->outside_check = served ? std::make_unique<data_files::OutsideChangeCheck>(*folder, served->revision, served->stamp)
                                 : std::make_unique<data_files::OutsideChangeCheck>(*folder);
   if (shell->folder_monitor == nullptr || shell->folder_monitor->folder() != *folder) {
     shell->folder_monitor = FolderMonitor::watch(*folder, [shell] {
