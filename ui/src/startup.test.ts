@@ -64,20 +64,26 @@ describe('the start-up', () => {
     expect(host.calls.map((call) => call.name).sort()).toEqual(START_UP_COMMANDS);
   });
 
-  it('asks for the document before the language look-ups have answered, and uses that one load', async () => {
-    let answerLocale!: (locale: string) => void;
+  it('asks for the document only after the legacy store answered, so the first screen does not wait behind it', async () => {
+    let answerLegacy!: () => void;
+    const legacyHeld = new Promise<void>((resolve) => (answerLegacy = resolve));
     const host = installFakeHost({
       'plugin:store|load': () => 1,
-      'plugin:store|get': () => [null, false],
-      'plugin:os|locale': () => new Promise<string>((resolve) => (answerLocale = resolve)),
+      'plugin:store|get': async () => {
+        await legacyHeld;
+        return [null, false];
+      },
+      'plugin:os|locale': () => 'en-GB',
       load_primary_document: () => ({ directory: '/data', document: storedDocument('en') }),
       get_diagnostics_status: () => ({ enabled: true, incidentCount: null }),
     });
     const starting = startInterface();
-    for (let turn = 0; turn < 20 && answerLocale === undefined; turn += 1) await Promise.resolve();
-    expect(answerLocale).toBeDefined();
-    expect(host.calls.map((call) => call.name)).toContain('load_primary_document');
-    answerLocale('en-GB');
+    for (let turn = 0; turn < 20; turn += 1) await Promise.resolve();
+    const askedEarly = host.calls.map((call) => call.name);
+    expect(askedEarly).toContain('plugin:store|get');
+    expect(askedEarly).toContain('plugin:os|locale');
+    expect(askedEarly).not.toContain('load_primary_document');
+    answerLegacy();
     started = await starting;
     await started.storage.ready;
     expect(started.storage.getSnapshot()).toMatchObject({ loaded: true, storageError: '' });

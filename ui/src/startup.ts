@@ -13,17 +13,27 @@ import { createControllers, type Controllers } from './controllers';
 export async function startInterface(): Promise<Controllers> {
   benchMark('entry');
   const adapter = createStorageAdapter();
-  // The document is asked for first: its transfer and parsing overlap the
-  // language's look-ups instead of waiting for them.
-  const document = adapter.load();
+  const legacy = adapter.loadLegacy();
+  // Asked at once: the settings page needs the system language anyway.
+  const hostLocale = isInsideHost() ? invoke<string | null>('plugin:os|locale') : null;
+  hostLocale?.catch(() => {
+    /* the language falls back to the browser's */
+  });
+  const localized = initLocalization({
+    readLegacyLanguage: async () => (await legacy).languagePreference,
+    hostLocale: () => hostLocale,
+  });
+  // The host answers commands one after another, and reading years of data
+  // keeps it busy for a while: the document is asked for once the language's
+  // look-ups have answered, so the frame is drawn while the data comes.
+  const document = legacy.then(
+    () => adapter.load(),
+    () => adapter.load(),
+  );
   document.catch(() => {
     /* the storage client reports it */
   });
-  const legacy = adapter.loadLegacy();
-  await initLocalization({
-    readLegacyLanguage: async () => (await legacy).languagePreference,
-    hostLocale: () => (isInsideHost() ? invoke<string | null>('plugin:os|locale') : null),
-  });
+  await localized;
   // Diagnostics first, so a failing load is recorded.
   const diagnostics = createDiagnosticsClient();
   const storage = createStorageClient({
