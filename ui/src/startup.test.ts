@@ -64,15 +64,15 @@ describe('the start-up', () => {
     expect(host.calls.map((call) => call.name).sort()).toEqual(START_UP_COMMANDS);
   });
 
-  it('asks for the document only after the legacy store answered, so the first screen does not wait behind it', async () => {
-    let answerLegacy!: () => void;
-    const legacyHeld = new Promise<void>((resolve) => (answerLegacy = resolve));
+  it('asks for the document right behind the legacy store\'s reads, so the host answers those first', async () => {
+    let openStore!: () => void;
+    const storeHeld = new Promise<void>((resolve) => (openStore = resolve));
     const host = installFakeHost({
-      'plugin:store|load': () => 1,
-      'plugin:store|get': async () => {
-        await legacyHeld;
-        return [null, false];
+      'plugin:store|load': async () => {
+        await storeHeld;
+        return 1;
       },
+      'plugin:store|get': () => [null, false],
       'plugin:os|locale': () => 'en-GB',
       load_primary_document: () => ({ directory: '/data', document: storedDocument('en') }),
       get_diagnostics_status: () => ({ enabled: true, incidentCount: null }),
@@ -80,14 +80,15 @@ describe('the start-up', () => {
     const starting = startInterface();
     for (let turn = 0; turn < 20; turn += 1) await Promise.resolve();
     const askedEarly = host.calls.map((call) => call.name);
-    expect(askedEarly).toContain('plugin:store|get');
     expect(askedEarly).toContain('plugin:os|locale');
     expect(askedEarly).not.toContain('load_primary_document');
-    answerLegacy();
+    openStore();
     started = await starting;
     await started.storage.ready;
     expect(started.storage.getSnapshot()).toMatchObject({ loaded: true, storageError: '' });
     expect(started.storage.getSnapshot().data.profileName).toBe('Ada');
-    expect(host.calls.filter((call) => call.name === 'load_primary_document')).toHaveLength(1);
+    const order = host.calls.map((call) => call.name);
+    expect(order.filter((name) => name === 'load_primary_document')).toHaveLength(1);
+    expect(order.lastIndexOf('plugin:store|get')).toBeLessThan(order.indexOf('load_primary_document'));
   });
 });

@@ -13,7 +13,9 @@ import { createControllers, type Controllers } from './controllers';
 export async function startInterface(): Promise<Controllers> {
   benchMark('entry');
   const adapter = createStorageAdapter();
-  const legacy = adapter.loadLegacy();
+  let legacySent!: () => void;
+  const sent = new Promise<void>((resolve) => (legacySent = resolve));
+  const legacy = adapter.loadLegacy(legacySent);
   // Asked at once: the settings page needs the system language anyway.
   const hostLocale = isInsideHost() ? invoke<string | null>('plugin:os|locale') : null;
   hostLocale?.catch(() => {
@@ -24,12 +26,10 @@ export async function startInterface(): Promise<Controllers> {
     hostLocale: () => hostLocale,
   });
   // The host answers commands one after another, and reading years of data
-  // keeps it busy for a while: the document is asked for once the language's
-  // look-ups have answered, so the frame is drawn while the data comes.
-  const document = legacy.then(
-    () => adapter.load(),
-    () => adapter.load(),
-  );
+  // keeps it busy for a while: the document is asked for right behind the
+  // legacy store's reads, so those are answered first and the frame is drawn
+  // while the data comes.
+  const document = Promise.race([sent, legacy.catch(() => undefined)]).then(() => adapter.load());
   document.catch(() => {
     /* the storage client reports it */
   });

@@ -24,7 +24,11 @@ export interface DirectorySelection {
 
 export interface StorageAdapter {
   load(): Promise<LoadedDocument>;
-  loadLegacy(): Promise<LegacyValues>;
+  /**
+   * `onSent`, when given, is called once every read is on its way: a command
+   * sent after that is answered after them.
+   */
+  loadLegacy(onSent?: () => void): Promise<LegacyValues>;
   /** Fails with the code "REVISION_CONFLICT" when the stored revision is not `expectedRevision` (unless forced). */
   save(envelope: DocumentEnvelope, expectedRevision: string | null, force?: boolean): Promise<void>;
   /** True when the export was written, false when the user cancelled. */

@@ -113,7 +113,8 @@ export function createBrowserAdapter(options: BrowserAdapterOptions = {}): Stora
       return { directory: BROWSER_DIRECTORY, document: storedEnvelope() };
     },
 
-    async loadLegacy(): Promise<LegacyValues> {
+    async loadLegacy(onSent?: () => void): Promise<LegacyValues> {
+      onSent?.();
       return {
         appData: readJson(storage, BROWSER_KEYS.legacyAppData),
         guideState: readJson(storage, BROWSER_KEYS.legacyGuideState),

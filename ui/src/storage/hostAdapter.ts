@@ -47,13 +47,15 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
       return { directory: snapshot.directory, document };
     },
 
-    async loadLegacy(): Promise<LegacyValues> {
+    async loadLegacy(onSent?: () => void): Promise<LegacyValues> {
       const rid = await openLegacyStore();
-      const [appData, guideState, language] = await Promise.all([
+      const reads = Promise.all([
         readLegacyKey(rid, LEGACY_APP_DATA),
         readLegacyKey(rid, LEGACY_GUIDE_STATE),
         readLegacyKey(rid, LEGACY_LANGUAGE),
       ]);
+      onSent?.();
+      const [appData, guideState, language] = await reads;
       return { appData, guideState, languagePreference: legacyLanguage(language) };
     },
 
