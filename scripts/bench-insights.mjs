@@ -47,8 +47,9 @@ for (let run = 0; run < runs; run += 1) {
       await driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          const button = document.querySelector('.nav-list li:nth-child(3) button');
-         // The page may be in the document unseen before its first visit: only what is laid out counts.
-         const shown = (selector) => [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0);
+         // The page may be in the document unseen before its first visit: only what is laid out outside it counts.
+         const shown = (selector) =>
+           [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0 && e.closest('[inert], .unseen-page') === null);
          const drawn = () =>
            shown('[data-testid=focus-chart] .recharts-bar-rectangle path, [data-testid=focus-chart-empty]') &&
            shown('[data-testid=category-chart] .recharts-bar-rectangle path, [data-testid=category-chart-empty]');
@@ -59,7 +60,7 @@ for (let run = 0; run < runs; run += 1) {
            if (!drawn()) return;
            o.disconnect();
            requestAnimationFrame(() => setTimeout(() => done([performance.now() - t0, page]), 0));
-         }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style'] });
+         }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style', 'class', 'inert'] });
          button.click();`,
       ).then(([total, page]) => [total, page, rested]),
     );

@@ -1,4 +1,4 @@
-import { Activity, Component as ReactComponent, memo, Suspense, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Component as ReactComponent, memo, startTransition, Suspense, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
@@ -9,6 +9,7 @@ import { DialogLayer } from './DialogLayer';
 import { PlanningLayer } from '../planning/PlanningLayer';
 import { BoundaryNotice } from '../life/BoundaryNotice';
 import { insightsPageLoaded, PAGES } from './pages';
+import { PageUnseen, whenUserPauses } from './unseen';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 import { chooseNewLocation, restoreFromRecovery } from './recoveryActions';
@@ -96,24 +97,29 @@ class UnseenBoundary extends ReactComponent<{ unseen: boolean; onFailed: () => v
   override render() {
     if (this.state.error === undefined) return this.props.children;
     if (!this.props.unseen) throw this.state.error;
-    // Effects of an unseen drawing wait for it to be shown: tell the frame now.
     queueMicrotask(this.props.onFailed);
     return null;
   }
 }
 
-// Until its first visit, the insights page is also drawn unseen, at the lowest
-// priority, once its script is in: the engine runs its code for the first time
-// while the user is still on the week, and the first visit only reveals it.
-// After that visit it is drawn afresh on each visit, as every other page.
+// Until its first visit, the insights page is also drawn unseen, in a
+// transition, once its script is in and the user pauses: laid out at the
+// content's width but invisible, inert and out of the accessibility tree, so
+// that its charts size and fill themselves while the user is still on the
+// week, and the first visit only shows it. After that visit it is drawn afresh
+// on each visit, as every other page.
 const FramePage = memo(function PageView() {
   const { t } = useTranslation();
   const { navigation } = useControllers();
   const { activePage } = useStore(navigation);
   const insightsLoaded = useStore(insightsPageLoaded);
   const [drawUnseen, setDrawUnseen] = useState(true);
+  const [unseenStarted, setUnseenStarted] = useState(false);
   const onInsights = activePage === 'insights';
   if (onInsights && drawUnseen) setDrawUnseen(false);
+  useEffect(() => {
+    if (insightsLoaded && drawUnseen) return whenUserPauses(() => startTransition(() => setUnseenStarted(true)));
+  }, [insightsLoaded, drawUnseen]);
   const fallback = (page: typeof activePage) => {
     const { loading } = PAGES[page];
     return loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
@@ -122,17 +128,20 @@ const FramePage = memo(function PageView() {
   const Insights = PAGES.insights.Component;
   // The same element while the page stays: the unseen drawing's end does not redraw the page in view.
   const page = useMemo(() => <Component />, [Component]);
+  const unseen = !onInsights;
   return (
     <>
       {!onInsights && <Suspense fallback={fallback(activePage)}>{page}</Suspense>}
-      {(onInsights || (insightsLoaded && drawUnseen)) && (
-        <Activity mode={onInsights ? 'visible' : 'hidden'}>
-          <UnseenBoundary unseen={!onInsights} onFailed={() => setDrawUnseen(false)}>
-            <Suspense fallback={onInsights ? fallback('insights') : null}>
-              <Insights />
-            </Suspense>
-          </UnseenBoundary>
-        </Activity>
+      {(onInsights || (unseenStarted && drawUnseen)) && (
+        <div className={unseen ? 'unseen-page' : undefined} inert={unseen} aria-hidden={unseen || undefined}>
+          <PageUnseen.Provider value={unseen}>
+            <UnseenBoundary unseen={unseen} onFailed={() => setDrawUnseen(false)}>
+              <Suspense fallback={onInsights ? fallback('insights') : null}>
+                <Insights />
+              </Suspense>
+            </UnseenBoundary>
+          </PageUnseen.Provider>
+        </div>
       )}
     </>
   );

@@ -18,6 +18,8 @@ type Measured = { target: Rect; spot: Rect } | null;
 
 function findTarget(name: string): HTMLElement | null {
   for (const element of document.querySelectorAll<HTMLElement>(`[data-guide="${CSS.escape(name)}"]`)) {
+    // A page drawn ahead of its visit is laid out, but inert and unseen.
+    if (element.closest('[inert]') !== null) continue;
     const box = element.getBoundingClientRect();
     if (box.width > 0 || box.height > 0) return element;
   }

@@ -8,6 +8,7 @@ import { hoursOneDecimal } from '@core/rounding';
 import { useControllers } from '../../controllers';
 import { useStore, useStoreValue } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
+import { useHeldWhileUnseen, useStagesWhileUnseen } from '../../frame/unseen';
 import { CategoryChart, FocusChart } from './charts';
 import { DetailRows } from './DetailRows';
 import { ShareDialog } from './share/ShareDialog';
@@ -36,9 +37,11 @@ function parseSelection(value: string): DetailSelection {
 export default function InsightsPage() {
   const { t } = useTranslation('insights');
   const { storage, navigation, clock, diagnostics } = useControllers();
-  const data = useStoreValue(storage, (state) => state.data);
-  const { anchor } = useStore(navigation);
-  const language = useStore(activeLanguageStore);
+  const [data, anchor, language] = useHeldWhileUnseen([
+    useStoreValue(storage, (state) => state.data),
+    useStore(navigation).anchor,
+    useStore(activeLanguageStore),
+  ] as const);
   const [period, setPeriod] = useState<InsightPeriod>(1);
   // The selection belongs to one anchor and period; any change of either
   // shows all records again.
@@ -54,6 +57,8 @@ export default function InsightsPage() {
 
   const summary = useMemo(() => computeInsights(data.events, anchor, period, language), [data.events, anchor, period, language]);
   const details = useMemo(() => selectDetailRecords(summary, selection), [summary, selection]);
+  // Each chart costs more to draw the first time than the rest of the page.
+  const chartsDrawn = useStagesWhileUnseen(2);
 
   const moveWeeks = (weeks: number) => navigation.setAnchor(parseDateKey(toDateKey(addDays(anchor, 7 * weeks))));
   const rangeText =
@@ -123,8 +128,8 @@ export default function InsightsPage() {
       </div>
 
       <div className="insights-charts">
-        <FocusCard summary={summary} onSelect={select} />
-        <BalanceCard summary={summary} period={period} selection={selection} onSelect={select} />
+        <FocusCard summary={summary} drawChart={chartsDrawn >= 1} onSelect={select} />
+        <BalanceCard summary={summary} period={period} selection={selection} drawChart={chartsDrawn >= 2} onSelect={select} />
       </div>
 
       <LifeKeptCard data={data} anchor={anchor} weeks={period} />
@@ -171,7 +176,9 @@ function FigureCard({ icon, value, caption, line, guide, testId }: FigureCardPro
   );
 }
 
-const FocusCard = memo(function FocusCard({ summary, onSelect }: { summary: InsightsSummary; onSelect: (s: DetailSelection) => void }) {
+type FocusCardProps = { summary: InsightsSummary; drawChart: boolean; onSelect: (s: DetailSelection) => void };
+
+const FocusCard = memo(function FocusCard({ summary, drawChart, onSelect }: FocusCardProps) {
   const { t } = useTranslation('insights');
   const heading = summary.rangeWeeks === 1 ? t('weekRhythm') : t('trend');
   return (
@@ -188,8 +195,10 @@ const FocusCard = memo(function FocusCard({ summary, onSelect }: { summary: Insi
           <p>{t('noData')}</p>
           <small>{t('noDataHint')}</small>
         </div>
-      ) : (
+      ) : drawChart ? (
         <FocusChart summary={summary} label={heading} onSelectPoint={(key) => onSelect({ kind: 'period', key })} />
+      ) : (
+        <div className="chart-box" />
       )}
     </article>
   );
@@ -199,10 +208,11 @@ type BalanceCardProps = {
   summary: InsightsSummary;
   period: InsightPeriod;
   selection: DetailSelection;
+  drawChart: boolean;
   onSelect: (s: DetailSelection) => void;
 };
 
-const BalanceCard = memo(function BalanceCard({ summary, period, selection, onSelect }: BalanceCardProps) {
+const BalanceCard = memo(function BalanceCard({ summary, period, selection, drawChart, onSelect }: BalanceCardProps) {
   const { t } = useTranslation('insights');
   return (
     <article className="insights-card chart-card" aria-labelledby="balance-chart-title">
@@ -218,6 +228,8 @@ const BalanceCard = memo(function BalanceCard({ summary, period, selection, onSe
           <p>{t('noLifeData')}</p>
           <small>{t('noLifeDataHint')}</small>
         </div>
+      ) : !drawChart ? (
+        <div className="chart-box category-chart" />
       ) : (
         <CategoryChart
           categories={summary.categories}
