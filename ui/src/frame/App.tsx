@@ -1,4 +1,4 @@
-import { Component as ReactComponent, memo, startTransition, Suspense, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Component as ReactComponent, memo, startTransition, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { DiagnosticsClient } from '../diagnostics/diagnosticsClient';
 import { useControllers } from '../controllers';
@@ -103,23 +103,25 @@ class UnseenBoundary extends ReactComponent<{ unseen: boolean; onFailed: () => v
 }
 
 // Until its first visit, the insights page is also drawn unseen, in a
-// transition, once its script is in and the user pauses: laid out at the
-// content's width but invisible, inert and out of the accessibility tree, so
-// that its charts size and fill themselves while the user is still on the
-// week, and the first visit only shows it. After that visit it is drawn afresh
-// on each visit, as every other page.
+// transition, once its script is in, the user pauses and no save is under way:
+// laid out at the content's width but invisible, inert and out of the
+// accessibility tree, so that its charts size and fill themselves while the
+// user is still on the week, and the first visit only shows it. After that
+// visit it is drawn afresh on each visit, as every other page.
 const FramePage = memo(function PageView() {
   const { t } = useTranslation();
-  const { navigation } = useControllers();
+  const { navigation, storage } = useControllers();
   const { activePage } = useStore(navigation);
   const insightsLoaded = useStore(insightsPageLoaded);
+  // A save and the drawing ahead would hold the page in turns.
+  const saving = useCallback(() => storage.getSnapshot().saveState === 'loading', [storage]);
   const [drawUnseen, setDrawUnseen] = useState(true);
   const [unseenStarted, setUnseenStarted] = useState(false);
   const onInsights = activePage === 'insights';
   if (onInsights && drawUnseen) setDrawUnseen(false);
   useEffect(() => {
-    if (insightsLoaded && drawUnseen) return whenUserPauses(() => startTransition(() => setUnseenStarted(true)));
-  }, [insightsLoaded, drawUnseen]);
+    if (insightsLoaded && drawUnseen) return whenUserPauses(() => startTransition(() => setUnseenStarted(true)), saving);
+  }, [insightsLoaded, drawUnseen, saving]);
   const fallback = (page: typeof activePage) => {
     const { loading } = PAGES[page];
     return loading ? <LoadingState text={t(loading.key, { ns: loading.ns })} /> : null;
@@ -129,12 +131,13 @@ const FramePage = memo(function PageView() {
   // The same element while the page stays: the unseen drawing's end does not redraw the page in view.
   const page = useMemo(() => <Component />, [Component]);
   const unseen = !onInsights;
+  const unseenValue = useMemo(() => ({ unseen, busy: saving }), [unseen, saving]);
   return (
     <>
       {!onInsights && <Suspense fallback={fallback(activePage)}>{page}</Suspense>}
       {(onInsights || (unseenStarted && drawUnseen)) && (
         <div className={unseen ? 'unseen-page' : undefined} inert={unseen} aria-hidden={unseen || undefined}>
-          <PageUnseen.Provider value={unseen}>
+          <PageUnseen.Provider value={unseenValue}>
             <UnseenBoundary unseen={unseen} onFailed={() => setDrawUnseen(false)}>
               <Suspense fallback={onInsights ? fallback('insights') : null}>
                 <Insights />

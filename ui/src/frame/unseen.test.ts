@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-// Drawing ahead waits for a pause in what the user is doing.
+// Drawing ahead waits for a pause in what the user is doing, and for a save.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { INPUT_PAUSE_MS, whenUserPauses } from './unseen';
 
@@ -43,5 +43,16 @@ describe('work that waits for the user to pause', () => {
     cancel();
     vi.advanceTimersByTime(INPUT_PAUSE_MS * 2);
     expect(cancelled).not.toHaveBeenCalled();
+  });
+
+  it('waits while other work is under way', () => {
+    let saving = true;
+    const run = vi.fn();
+    whenUserPauses(run, () => saving);
+    vi.advanceTimersByTime(INPUT_PAUSE_MS * 5);
+    expect(run).not.toHaveBeenCalled();
+    saving = false;
+    vi.advanceTimersByTime(300);
+    expect(run).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,7 +1,13 @@
 import { createContext, startTransition, useContext, useEffect, useState } from 'react';
 
-/** True inside a page that is drawn ahead of its first visit, out of sight. */
-export const PageUnseen = createContext(false);
+export type Unseen = {
+  /** The page is drawn ahead of its first visit, out of sight. */
+  unseen: boolean;
+  /** Other work is under way that drawing ahead would slow down (a save). */
+  busy: () => boolean;
+};
+
+export const PageUnseen = createContext<Unseen>({ unseen: false, busy: () => false });
 
 /** How long the values must stay unchanged before an unseen page catches up. */
 export const UNSEEN_CATCH_UP_MS = 2000;
@@ -26,11 +32,17 @@ function whenIdle(run: () => void): () => void {
   return () => clearTimeout(id);
 }
 
-/** Runs `run` once the user has paused and the page is idle; returns its cancel. */
-export function whenUserPauses(run: () => void): () => void {
+/** How often to look again while other work is under way. */
+const BUSY_RECHECK_MS = 250;
+
+/**
+ * Runs `run` once the user has paused, nothing else is `busy` and the page is
+ * idle; returns its cancel.
+ */
+export function whenUserPauses(run: () => void, busy: () => boolean = () => false): () => void {
   let cancel = () => {};
   const check = () => {
-    const wait = lastInput + INPUT_PAUSE_MS - performance.now();
+    const wait = Math.max(lastInput + INPUT_PAUSE_MS - performance.now(), busy() ? BUSY_RECHECK_MS : 0);
     if (wait > 0) {
       const id = setTimeout(check, wait);
       cancel = () => clearTimeout(id);
@@ -48,14 +60,14 @@ export function whenUserPauses(run: () => void): () => void {
  * values at once.
  */
 export function useHeldWhileUnseen<T extends readonly unknown[]>(live: T): T {
-  const unseen = useContext(PageUnseen);
+  const { unseen, busy } = useContext(PageUnseen);
   const [held, setHeld] = useState(live);
   const stale = unseen && live.some((value, i) => !Object.is(value, held[i]));
   useEffect(() => {
     if (!stale) return;
     let cancelIdle = () => {};
     const timer = setTimeout(() => {
-      cancelIdle = whenUserPauses(() => startTransition(() => setHeld(live)));
+      cancelIdle = whenUserPauses(() => startTransition(() => setHeld(live)), busy);
     }, UNSEEN_CATCH_UP_MS);
     return () => {
       clearTimeout(timer);
@@ -68,16 +80,16 @@ export function useHeldWhileUnseen<T extends readonly unknown[]>(live: T): T {
 
 /**
  * How many of a page's heavy parts to draw: all of them when seen. Unseen, one
- * more each time the user pauses after the last was drawn, so that drawing a
+ * more each time the user pauses and no save is under way after the last was drawn, so that drawing a
  * page ahead of its visit comes in pieces, none of them in the way of what the
  * user is doing.
  */
 export function useStagesWhileUnseen(count: number): number {
-  const unseen = useContext(PageUnseen);
+  const { unseen, busy } = useContext(PageUnseen);
   const [drawn, setDrawn] = useState(0);
   useEffect(() => {
     if (!unseen || drawn >= count) return;
-    return whenUserPauses(() => startTransition(() => setDrawn(drawn + 1)));
-  }, [unseen, drawn, count]);
+    return whenUserPauses(() => startTransition(() => setDrawn(drawn + 1)), busy);
+  }, [unseen, busy, drawn, count]);
   return unseen ? drawn : count;
 }
