@@ -74,15 +74,15 @@ export function useHeldWhileUnseen<T extends readonly unknown[]>(live: T): T {
       cancelIdle();
     };
     // Each value its own dependency: only a change of one starts the wait again.
-  }, [stale, ...live]);
+  }, [stale, busy, ...live]);
   return unseen ? held : live;
 }
 
 /**
  * How many of a page's heavy parts to draw: all of them when seen. Unseen, one
- * more each time the user pauses and no save is under way after the last was drawn, so that drawing a
- * page ahead of its visit comes in pieces, none of them in the way of what the
- * user is doing.
+ * more each time the user pauses with no save under way after the last was
+ * drawn, so that drawing a page ahead of its visit comes in pieces, none of
+ * them in the way of what the user is doing.
  */
 export function useStagesWhileUnseen(count: number): number {
   const { unseen, busy } = useContext(PageUnseen);
