@@ -6,7 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-save.mjs [--runs N]   (after ./scripts/build)
 // WENDMOOR_BINARY picks another build of the app.
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -59,6 +59,19 @@ await waitFor(
 );
 const capabilities = new Capabilities({ 'webkitgtk:browserOptions': { binary, args: ['--automation'] } });
 const driver = await WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), capabilities);
+
+// The app's own process (a child of the driver): what the saves leave behind in it.
+function windowPss() {
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) !== driverProcess.pid) continue;
+      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      if (match) return Number(match[1]) / 1024;
+    } catch {}
+  }
+  return NaN;
+}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (v) => (Number.isFinite(v) ? v.toFixed(1) : '—');
@@ -185,6 +198,7 @@ try {
     `median of ${rows.length}: longest page task ${m('longest')} ms; serialise ${m('serialise')}; post ${m('post')}; host main ${m('hostMain')}; host parse ${m('hostParse')}; host check+write ${m('hostCommand')}; start → reply ${m('total')}; edit → file replaced ${m('editToDisk')}`,
   );
   console.log(`bench-result autosave-longest-task-ms ${m('longest')}`);
+  console.log(`window process after the saves, PSS: ${fixed(windowPss())} MB`);
   console.log(`load average at end: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
 } finally {
   await driver.quit().catch(() => {});

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/error_texts.h"
+#include "common/fresh_memory.h"
 
 namespace wendmoor::commands {
 namespace {
@@ -73,8 +74,9 @@ Result<void> MessageAssembler::take_part(std::string_view message) {
   }
   if (parts_.count + 1 > limits_.max_parts)
     return fail(malformed("the document has more than " + std::to_string(limits_.max_parts) + " parts"));
-  if (part.size() > limits_.max_document_bytes - parts_.text.size()) return fail(too_large(limits_));
-  parts_.text.append(part);
+  if (part.size() > limits_.max_document_bytes - parts_.bytes) return fail(too_large(limits_));
+  parts_.pieces.emplace_back(part);
+  parts_.bytes += part.size();
   parts_.count += 1;
   return {};
 }
@@ -113,10 +115,12 @@ Result<WireCall> MessageAssembler::take_call(std::string message) {
       return fail(malformed("unreadable part names"));
     if (parts.id.empty() || id->get<std::string>() != parts.id) return fail(malformed("the named parts never came"));
     if (count->get<std::uint64_t>() != parts.count) return fail(malformed("the part count does not match"));
-    if (document_text->size() > limits_.max_document_bytes - parts.text.size())
-      return fail(too_large(limits_));
-    parts.text += *document_text;
-    document_text = std::move(parts.text);
+    if (document_text->size() > limits_.max_document_bytes - parts.bytes) return fail(too_large(limits_));
+    std::string text;
+    reserve_populated(text, parts.bytes + document_text->size());
+    for (const std::string& piece : parts.pieces) text += piece;
+    text += *document_text;
+    document_text = std::move(text);
   }
   if (document_text) args["documentText"] = std::move(*document_text);
   return WireCall{name->get<std::string>(), std::move(args)};

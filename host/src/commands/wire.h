@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json.h"
 
@@ -51,7 +52,10 @@ class MessageAssembler {
   struct Parts {
     std::string id;  // empty: none held
     std::size_t count = 0;
-    std::string text;
+    // Joined once, when the last piece comes: growing one string part by
+    // part would copy the document again into fresh memory at each doubling.
+    std::vector<std::string> pieces;
+    std::size_t bytes = 0;
   };
 
   Result<void> take_part(std::string_view message);

@@ -167,6 +167,22 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
   return out;
 }
 
+std::expected<bool, std::error_code> file_holds(const std::filesystem::path& path, std::string_view bytes) {
+  Fd file{open_regular(path.c_str(), O_RDONLY)};
+  if (file.fd < 0) return std::unexpected(open_error(file.fd));
+  char buffer[65536];
+  std::size_t at = 0;
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(last_os_error());
+    if (n == 0) return at == bytes.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - at || bytes.compare(at, got, std::string_view(buffer, got)) != 0) return false;
+    at += got;
+  }
+}
+
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -63,6 +63,10 @@ struct FileStamp {
 // taken before its first byte was read.
 [[nodiscard]] std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path,
                                                                     FileStamp* stamp = nullptr);
+// Whether the regular file at `path` holds exactly `bytes`, read a little at a
+// time: a check of a file just written needs no second copy of it in memory.
+[[nodiscard]] std::expected<bool, std::error_code> file_holds(const std::filesystem::path& path,
+                                                              std::string_view bytes);
 // The stamp of what stands at `path` now (through links); nothing when it
 // cannot be looked at.
 [[nodiscard]] std::optional<FileStamp> file_stamp(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "common/fresh_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,11 @@ constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
 constexpr std::size_t kWorthIt = std::size_t{1} << 20;
 
 }  // namespace
+
+void map_large_buffers_alone() noexcept {
+  // Setting the bound also stops the allocator from moving it.
+  (void)::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kWorthIt));
+}
 
 void populate_for_writing(void* data, std::size_t size) noexcept {
   if (size < kWorthIt) return;

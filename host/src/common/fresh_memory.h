@@ -12,6 +12,13 @@ namespace wendmoor {
 // as before. Small buffers are left alone.
 void populate_for_writing(void* data, std::size_t size) noexcept;
 
+// Buffers of a megabyte and more get their own mapping, returned to the
+// kernel when freed. Left to itself, the allocator raises that bound after the
+// first large free and keeps later documents in a thread's arena, whose free
+// top it never gives back: a window that loaded ten years held 15 MB of dead
+// copies of the document. Call once, before any thread starts.
+void map_large_buffers_alone() noexcept;
+
 // Reserves room for `capacity` elements and populates the unused part.
 template <class Buffer>
 void reserve_populated(Buffer& buffer, std::size_t capacity) {

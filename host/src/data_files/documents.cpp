@@ -26,10 +26,10 @@ Result<void> write_serialized(const FolderLock& lock, const fs::path& path, std:
                               const std::optional<std::string>& revision) {
   if (revision) note_own_revision(*revision);
   TRY(atomic_write(lock, path, text));
-  auto back = TRY_CONTEXT(read_file(path), errors::kDataFileUnreadable);
   // The very bytes just serialized are valid JSON with the value's revision;
-  // only a file that differs needs parsing to tell what went wrong.
-  if (back == text) return {};
+  // only a file that differs needs reading whole to tell what went wrong.
+  if (TRY_CONTEXT(file_holds(path, text), errors::kDataFileUnreadable)) return {};
+  auto back = TRY_CONTEXT(read_file(path), errors::kDataFileUnreadable);
   if (TRY(revision_in_text(back)) != revision) return fail(errors::kVerifyFailed.str());
   return {};
 }
