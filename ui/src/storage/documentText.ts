@@ -111,7 +111,6 @@ function writeValue(value: unknown, indent: string): string {
 }
 
 const ITEMS_PER_CLOCK_CHECK = 32;
-const ITEMS_PER_GROUP = 256;
 
 /**
  * The spine of the document (objects outside arrays) as a generator that
@@ -131,15 +130,11 @@ function* writeSliced(value: unknown, indent: string, outOfTime: () => boolean, 
       return;
     }
     out.push('[\n');
-    let group: string[] = [];
-    let separator = '';
+    // The kept text of each item goes in as it is, between shared pieces:
+    // a save of years then makes no new string per item, only the parts.
+    const lead = ',\n' + inner;
     for (let i = 0; i < value.length; i += 1) {
-      group.push(inner + writeItem(value[i], inner, i, true));
-      if (group.length === ITEMS_PER_GROUP || i === value.length - 1) {
-        out.push(separator + group.join(',\n'));
-        separator = ',\n';
-        group = [];
-      }
+      out.push(i === 0 ? inner : lead, writeItem(value[i], inner, i, true));
       if (i % ITEMS_PER_CLOCK_CHECK === ITEMS_PER_CLOCK_CHECK - 1 && outOfTime()) yield;
     }
     out.push('\n' + indent + ']');
