@@ -97,7 +97,7 @@ export async function run({ seed, documents }) {
         Buffer.byteLength(JSON.stringify({ document: meaning(document) })) > 120000
       );
       // The sliced path (with the kept texts of unchanged items) makes the same text.
-      const sliced = (await documentPartsInSlices(document, { sliceMs: 0, nextTask: () => Promise.resolve() })).join('');
+      const sliced = (await documentPartsInSlices(document, { sliceMs: 0, nextTask: () => Promise.resolve() })).flat().join('');
       check(sliced === text, seed, `document ${n}: the sliced text differs from the whole one`);
       assert.deepEqual(JSON.parse(text), meaning(document), `document ${n}: the page's text means another document (seed ${seed})`);
       tally.bytes += Buffer.byteLength(text);

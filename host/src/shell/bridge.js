@@ -1,7 +1,8 @@
 // The page half of the command bridge, injected at document start into
 // app://main pages only. The interface calls
 // window.__WENDMOOR_HOST__.invoke(name, args, documentText?) (documentText a
-// string or an array of its parts) and gets a promise of the JSON result.
+// string or an array of its parts, each a string or an array of its pieces)
+// and gets a promise of the JSON result.
 // A failure rejects with { code, message }: the host's stable code (or null)
 // and its exact text; the object reads as the text when printed.
 //
@@ -85,25 +86,29 @@
     } catch (error) {
       return Promise.reject(failure(null, 'invalid args for command `' + String(name) + '`: not serializable'));
     }
-    // The document as parts: given so, or cut from one long text.
+    // The document as parts: given so, or cut from one long text. A part
+    // given as pieces is joined with its header in one go as it is posted.
+    const isText = (part) =>
+      typeof part === 'string' || (Array.isArray(part) && part.every((piece) => typeof piece === 'string'));
+    const withText = (head, part) => (typeof part === 'string' ? head + part : [head].concat(part).join(''));
     let parts;
-    if (Array.isArray(documentText) && documentText.every((part) => typeof part === 'string')) {
+    if (Array.isArray(documentText) && documentText.every(isText)) {
       parts = documentText.length > 0 ? documentText : [''];
     } else if (typeof documentText === 'string') {
       parts = cut(documentText);
     } else {
       return send(message);
     }
-    if (parts.length === 1) return send(message + '\n' + parts[0]);
+    if (parts.length === 1) return send(withText(message + '\n', parts[0]));
     saves += 1;
     const id = pageLoad + '-' + saves;
     const ahead = parts.slice(0, -1);
     let sent = Promise.resolve();
     ahead.forEach((part, index) => {
-      sent = sent.then(() => post('+' + id + ' ' + index + '\n' + part));
+      sent = sent.then(() => post(withText('+' + id + ' ' + index + '\n', part)));
     });
     const last = parts[parts.length - 1];
-    return sent.then(() => send(JSON.stringify({ ...header, parts: { id, count: ahead.length } }) + '\n' + last));
+    return sent.then(() => send(withText(JSON.stringify({ ...header, parts: { id, count: ahead.length } }) + '\n', last)));
   };
 
   Object.defineProperty(window, '__WENDMOOR_HOST__', {

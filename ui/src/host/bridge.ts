@@ -45,7 +45,7 @@ export type CommandName = HostCommand | ShellCommand;
 export type CommandArgs = Record<string, unknown>;
 
 interface HostBridge {
-  invoke(name: string, args: CommandArgs, documentText?: string | readonly string[]): Promise<unknown>;
+  invoke(name: string, args: CommandArgs, documentText?: DocumentText): Promise<unknown>;
 }
 
 /** Message of the error `invoke` rejects with when there is no host to ask. */
@@ -99,6 +99,13 @@ function hostError(error: unknown): HostError {
 }
 
 /**
+ * A serialised document: whole, or in parts the host joins. A part may come
+ * as its pieces, which the bridge joins only as it posts that part, so the
+ * page never holds the whole text twice.
+ */
+export type DocumentText = string | readonly (string | readonly string[])[];
+
+/**
  * Sends one command. Resolves with the host's JSON result; rejects with a
  * HostError carrying the host's code and its exact text. Outside the host it
  * rejects with an Error whose message is "host-unavailable" and sends
@@ -108,7 +115,7 @@ function hostError(error: unknown): HostError {
 export async function invoke<T = unknown>(
   name: CommandName,
   args: CommandArgs = {},
-  documentText?: string | readonly string[],
+  documentText?: DocumentText,
 ): Promise<T> {
   const bridge = currentBridge();
   if (bridge === undefined) throw new Error(HOST_UNAVAILABLE);

@@ -7,7 +7,7 @@ const SCRIPT = readFileSync(new URL('../../../host/src/shell/bridge.js', import.
 
 type Answer = (message: string) => unknown;
 interface PageHost {
-  invoke(name: string, args?: unknown, documentText?: string | readonly string[]): Promise<unknown>;
+  invoke(name: string, args?: unknown, documentText?: string | readonly (string | readonly string[])[]): Promise<unknown>;
 }
 
 // One page load: a fresh window running the script.
@@ -62,6 +62,26 @@ describe('the bridge script', () => {
     expect(joined).toBe(text);
     // The first part stops short of the pair rather than split it.
     expect(posted[0]!.endsWith('x')).toBe(true);
+  });
+
+  it('joins a part given as pieces with its header, as a part given whole', async () => {
+    const pieces = [['{"a":', '1,'], ['"b":', '2'], ['}']];
+    const whole = pieces.map((part) => part.join(''));
+    const sent = async (parts: readonly (string | readonly string[])[]) => {
+      const { host, posted } = loadPage();
+      await host.invoke('save_primary_document', { force: false }, parts);
+      // The part ids differ per page load; the rest is the same.
+      return posted.map((message) => message.replace(/^\+[\w-]+ /, '+ID ').replace(/"id":"[\w-]+"/, '"id":"ID"'));
+    };
+    const asPieces = await sent(pieces);
+    expect(asPieces).toEqual(await sent(whole));
+    expect(asPieces).toEqual([
+      '+ID 0\n{"a":1,',
+      '+ID 1\n"b":2',
+      '{"name":"save_primary_document","args":{"force":false},"parts":{"id":"ID","count":2}}\n}',
+    ]);
+    // One part given as pieces goes with the message itself.
+    expect(await sent([['{"a":', '1}']])).toEqual(['{"name":"save_primary_document","args":{"force":false}}\n{"a":1}']);
   });
 
   it('reads a long answer part by part and gives the joined document', async () => {

@@ -1,7 +1,7 @@
 // A stand-in for the bridge the host injects, for tests of modules that call
 // host commands. Unlisted commands answer null.
 
-import type { CommandArgs } from './bridge';
+import type { CommandArgs, DocumentText } from './bridge';
 
 export type FakeCommand = (args: CommandArgs) => unknown;
 
@@ -13,8 +13,8 @@ export interface FakeHost {
 export function installFakeHost(commands: Record<string, FakeCommand>): FakeHost {
   const host: FakeHost = { calls: [] };
   const bridge = {
-    async invoke(name: string, args: CommandArgs, documentText?: string | readonly string[]) {
-      const text = typeof documentText === 'string' ? documentText : documentText?.join('');
+    async invoke(name: string, args: CommandArgs, documentText?: DocumentText) {
+      const text = typeof documentText === 'string' ? documentText : documentText?.flat().join('');
       const received = text === undefined ? args : { ...args, documentText: text };
       host.calls.push({ name, args: received });
       const command = commands[name];

@@ -85,7 +85,8 @@ describe('the data file text', () => {
   it('comes in parts of about PART_LENGTH characters that never cut a surrogate pair', async () => {
     const events = Array.from({ length: 12000 }, (_, i) => ({ id: `e${i}`, title: `🌿 walk ${i} 周末`, note: '🌿'.repeat(i % 7) }));
     const value = { data: { events } };
-    const parts = await documentPartsInSlices(value);
+    // Each part comes as its pieces, joined by the bridge as it posts it.
+    const parts = (await documentPartsInSlices(value)).map((pieces) => pieces.join(''));
     expect(parts.join('')).toBe(reference(value));
     expect(parts.length).toBeGreaterThan(1);
     for (const part of parts) {
@@ -95,7 +96,7 @@ describe('the data file text', () => {
       expect(first >= 0xdc00 && first <= 0xdfff).toBe(false);
       expect(last >= 0xd800 && last <= 0xdbff).toBe(false);
     }
-    expect(await documentPartsInSlices(undefined)).toEqual(['null']);
+    expect(await documentPartsInSlices(undefined)).toEqual([['null']]);
   });
 
   it('matches the host format fixture', () => {

@@ -184,7 +184,7 @@ function nextTaskByMessage(): Promise<void> {
 
 /** The same text as documentText, written in slices of at most about `sliceMs` each. */
 export async function documentTextInSlices(value: unknown, options: SliceOptions = {}): Promise<string> {
-  return (await documentPartsInSlices(value, options)).join('');
+  return (await documentPartsInSlices(value, options)).flat().join('');
 }
 
 /**
@@ -196,9 +196,12 @@ export const PART_LENGTH = 1 << 18;
 /**
  * The same text in parts of about PART_LENGTH characters (never split inside
  * a piece, so never between the halves of a surrogate pair), written in
- * slices: the whole text is never copied in one go.
+ * slices. Each part is the list of its pieces, joined only when it is sent:
+ * joined here, all parts would be alive at once until the last was posted,
+ * and a save of years would leave the engine's collector tens of megabytes
+ * more to clear.
  */
-export async function documentPartsInSlices(value: unknown, options: SliceOptions = {}): Promise<string[]> {
+export async function documentPartsInSlices(value: unknown, options: SliceOptions = {}): Promise<string[][]> {
   const sliceMs = options.sliceMs ?? 8;
   const now = options.now ?? (() => performance.now());
   const nextTask = options.nextTask ?? nextTaskByMessage;
@@ -207,7 +210,7 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
   let longest = 0;
   let count = 1;
   const top = prepared(value, '');
-  if (top === undefined) return ['null'];
+  if (top === undefined) return [['null']];
   const out: string[] = [];
   const outOfTime = () => now() >= deadline;
   const pause = async () => {
@@ -219,19 +222,18 @@ export async function documentPartsInSlices(value: unknown, options: SliceOption
   };
   const steps = writeSliced(top, '', outOfTime, out);
   while (!steps.next().done) await pause();
-  const parts: string[] = [];
+  const parts: string[][] = [];
   let pending: string[] = [];
   let length = 0;
   for (const piece of out) {
     pending.push(piece);
     length += piece.length;
     if (length < PART_LENGTH) continue;
-    parts.push(pending.join(''));
+    parts.push(pending);
     pending = [];
     length = 0;
-    if (outOfTime()) await pause();
   }
-  if (pending.length > 0 || parts.length === 0) parts.push(pending.join(''));
+  if (pending.length > 0 || parts.length === 0) parts.push(pending);
   keepWrittenForAWhile();
   // Whatever the caller does with the parts runs in a task of its own.
   await pause();
