@@ -29,6 +29,12 @@ try {
   try {
     const { driver } = app;
     await gridOf(driver);
+    // The panel opens scrolled to the current time: back to the range's start,
+    // so that 10:00 is in view whatever the time of day the test runs at.
+    await driver.executeScript(`
+      let panel = document.querySelector('[data-testid="week-grid"]').parentElement;
+      while (panel && !/(auto|scroll)/.test(getComputedStyle(panel).overflowY)) panel = panel.parentElement;
+      panel.scrollTop = 0;`);
     // Tuesday's column, 10:00 to 11:00 of the 08:00–21:00 range (56 pixels an hour).
     const rect = await driver.executeScript(
       'const r = document.querySelector(\'[data-testid="week-grid"]\').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };',
