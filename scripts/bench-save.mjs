@@ -6,7 +6,7 @@
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-save.mjs [--runs N]   (after ./scripts/build)
 // WENDMOOR_BINARY picks another build of the app.
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import { loadavg } from 'node:os';
 import path from 'node:path';
@@ -15,6 +15,7 @@ import { By, Capabilities, Key, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { binary, makeProfile, waitFor } from '../tests/e2e/lib/profile.mjs';
 import { envelope } from '../tests/e2e/lib/weekFixture.mjs';
+import { childrenOf, pssKiB } from './processes.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
 const runsAt = process.argv.indexOf('--runs');
@@ -60,18 +61,11 @@ await waitFor(
 const capabilities = new Capabilities({ 'webkitgtk:browserOptions': { binary, args: ['--automation'] } });
 const driver = await WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), capabilities);
 
-// The app's own process (a child of the driver): what the saves leave behind in it.
-function windowPss() {
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) !== driverProcess.pid) continue;
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (match) return Number(match[1]) / 1024;
-    } catch {}
-  }
-  return NaN;
-}
+// The app's own process (the driver's child): what the saves leave behind in it.
+const windowPss = () => {
+  const [app] = childrenOf().get(driverProcess.pid) ?? [];
+  return app === undefined ? NaN : pssKiB(app) / 1024;
+};
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (v) => (Number.isFinite(v) ? v.toFixed(1) : '—');

@@ -6,10 +6,11 @@
 // Both programs print "bench-mark NAME NANOSECONDS" (monotonic clock); the
 // app does so only with WENDMOOR_BENCH set.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { runnerImport } from 'vite';
+import { processTree, pssKiB } from './processes.mjs';
 
 const root = path.resolve(import.meta.dirname, '..');
 const APP_ID = 'app.wendmoor.desktop';
@@ -71,42 +72,6 @@ async function documentTexts() {
     texts[name] = { text: fileText(envelope), events: datasets[name].events.length };
   }
   return texts;
-}
-
-// --- processes ---------------------------------------------------------------
-
-function childrenOf() {
-  const map = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(name));
-    } catch {}
-  }
-  return map;
-}
-
-function processTree(pid) {
-  const children = childrenOf();
-  const out = [];
-  const visit = (p) => {
-    out.push(p);
-    for (const c of children.get(p) ?? []) visit(c);
-  };
-  visit(pid);
-  return out;
-}
-
-function pssKiB(pid) {
-  try {
-    const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return match ? Number(match[1]) : 0;
-  } catch {
-    return 0;
-  }
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
