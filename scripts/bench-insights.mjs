@@ -1,11 +1,12 @@
 // Insights on the ten-year dataset of the core benchmarks: the time from
-// pressing "Insights" on its first visit to the frame painted with both charts
-// drawn. Runs alternate between a visit as soon as the start-up save has
-// settled (the page's script may not be in yet) and one after three seconds of
-// rest (the page drawn unseen in the meantime, as a user's first visit finds it). A figure only; nothing passes or
-// fails. The dataset is larger than a browser's local storage holds, so this
-// drives the real app (WebKit) with the data in its data file, one fresh start
-// per run:
+// pressing "Insights" on its first visit to the frame painted with its figures
+// (focus hours, life hours, average), and to the frame painted with both
+// charts drawn. Runs alternate between a visit as soon as the start-up save
+// has settled (the page's script may not be in yet) and one after three
+// seconds of rest (the page drawn unseen in the meantime, as a user's first
+// visit finds it). A figure only; nothing passes or fails. The dataset is
+// larger than a browser's local storage holds, so this drives the real app
+// (WebKit) with the data in its data file, one fresh start per run:
 //   xvfb-run -a -s "-screen 0 1400x1000x24" node scripts/bench-insights.mjs [--runs N]   (after ./scripts/build)
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -53,37 +54,45 @@ for (let run = 0; run < runs; run += 1) {
          const drawn = () =>
            shown('[data-testid=focus-chart] .recharts-bar-rectangle path, [data-testid=focus-chart-empty]') &&
            shown('[data-testid=category-chart] .recharts-bar-rectangle path, [data-testid=category-chart-empty]');
+         // After the frame that shows it: the next frame's callback, then the task after it.
+         const painted = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - t0), 0)));
          const t0 = performance.now();
-         let page;
+         let figures;
          new MutationObserver((_, o) => {
-           if (page === undefined && shown('[data-testid=page-insights]')) page = performance.now() - t0;
+           if (figures === undefined && shown('[data-testid=figure-focus]')) figures = painted();
            if (!drawn()) return;
            o.disconnect();
-           requestAnimationFrame(() => setTimeout(() => done([performance.now() - t0, page]), 0));
+           Promise.all([painted(), figures]).then(done);
          }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['style', 'class', 'inert'] });
          button.click();`,
-      ).then(([total, page]) => [total, page, rested]),
+      ).then(([total, figures]) => [total, figures, rested]),
     );
   } finally {
     await app.close();
     profile.remove();
   }
 }
-for (const [total, page, rested] of times)
-  console.log(`  ${rested ? 'after rest' : 'at once   '}: page shown after ${page.toFixed(1)} ms, charts painted after ${total.toFixed(1)} ms`);
+for (const [total, figures, rested] of times)
+  console.log(`  ${rested ? 'after rest' : 'at once   '}: figures painted after ${figures.toFixed(1)} ms, charts painted after ${total.toFixed(1)} ms`);
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
 for (const [rested, name, key] of [
-  [false, 'as soon as the start-up save settled', 'insights-first-visit-ms'],
-  [true, `after ${RESTED_MS / 1000} s of rest`, 'insights-first-visit-rested-ms'],
+  [false, 'as soon as the start-up save settled', 'insights-first-visit'],
+  [true, `after ${RESTED_MS / 1000} s of rest`, 'insights-first-visit-rested'],
 ]) {
-  const totals = times.filter((t) => t[2] === rested).map(([total]) => total);
-  if (totals.length === 0) continue;
-  console.log(
-    `"Insights" first visit ${name}, to both charts painted (ten-year data, WebKit): median ${median(totals).toFixed(1)} ms, ` +
-      `min ${Math.min(...totals).toFixed(1)}, max ${Math.max(...totals).toFixed(1)} (n=${totals.length})`,
-  );
-  console.log(`bench-result ${key} ${median(totals).toFixed(1)}`);
+  const runsOfKind = times.filter((t) => t[2] === rested);
+  if (runsOfKind.length === 0) continue;
+  for (const [what, at, suffix] of [
+    ['figures', 1, 'figures-ms'],
+    ['both charts', 0, 'ms'],
+  ]) {
+    const values = runsOfKind.map((t) => t[at]);
+    console.log(
+      `"Insights" first visit ${name}, to ${what} painted (ten-year data, WebKit): median ${median(values).toFixed(1)} ms, ` +
+        `min ${Math.min(...values).toFixed(1)}, max ${Math.max(...values).toFixed(1)} (n=${values.length})`,
+    );
+    console.log(`bench-result ${key}-${suffix} ${median(values).toFixed(1)}`);
+  }
 }

@@ -1,7 +1,8 @@
 import { useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Database, Leaf, TriangleAlert } from 'lucide-react';
+import { Database, TriangleAlert } from 'lucide-react';
 import { reportPageDrawn } from '../host/benchMark';
+import { LoadingState } from './LoadingState';
 import { preloadInsightsPage } from './pages';
 import { RECOVERY_REASON_KEYS, recoveryReason } from './recoveryReason';
 
@@ -24,14 +25,6 @@ type Props = {
   children: ReactNode;
 };
 
-export function LoadingState({ text }: { text: string }) {
-  return (
-    <div className="state-panel" role="status">
-      <Leaf size={28} aria-hidden />
-      <p>{text}</p>
-    </div>
-  );
-}
 
 export const MAIN_CONTENT_ID = 'main-content';
 

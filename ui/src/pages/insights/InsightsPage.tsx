@@ -1,4 +1,4 @@
-import { memo, useCallback, useMemo, useRef, useState } from 'react';
+import { memo, startTransition, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, ChartColumn, Clock, Leaf, Share2, Sparkles } from 'lucide-react';
 import { addDays, parseDateKey, toDateKey } from '@core/dates';
@@ -9,11 +9,43 @@ import { useControllers } from '../../controllers';
 import { useStore, useStoreValue } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { useHeldWhileUnseen, useStagesWhileUnseen } from '../../frame/unseen';
-import { CategoryChart, FocusChart } from './charts';
 import { DetailRows } from './DetailRows';
 import { ShareDialog } from './share/ShareDialog';
 import { LifeKeptCard } from '../../life/LifeKeptCard';
 import '../../../assets/styles/insights.css';
+
+type Charts = typeof import('./charts');
+
+// The charts and their library are a chunk of their own, asked for once the
+// page has been painted: a first visit shows the figures without waiting for
+// that script, and its compiling does not hold their first frame.
+let loadedCharts: Charts | undefined;
+let chartsLoading: Promise<Charts> | undefined;
+
+function useChartsAfterPaint(): Charts | undefined {
+  const [charts, setCharts] = useState(loadedCharts);
+  const [failed, setFailed] = useState<{ error: unknown }>();
+  // Shown as a page whose script failed to load is.
+  if (failed) throw failed.error;
+  useEffect(() => {
+    if (charts) return;
+    let live = true;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        chartsLoading ??= import('./charts').then((module) => (loadedCharts = module));
+        chartsLoading.then(
+          // Drawn in a transition: unseen, the page must not hold the one in view.
+          (module) => live && startTransition(() => setCharts(module)),
+          (error: unknown) => live && setFailed({ error }),
+        );
+      }, 0),
+    );
+    return () => {
+      live = false;
+    };
+  }, [charts]);
+  return charts;
+}
 
 const ALL: DetailSelection = { kind: 'all' };
 
@@ -32,8 +64,8 @@ function parseSelection(value: string): DetailSelection {
   return ALL;
 }
 
-// Loaded on the first visit to the page (its own chunk, with the charts and
-// the share card).
+// Loaded on the first visit to the page (its own chunk, with the share card;
+// the charts follow in theirs).
 export default function InsightsPage() {
   const { t } = useTranslation('insights');
   const { storage, navigation, clock, diagnostics } = useControllers();
@@ -59,6 +91,7 @@ export default function InsightsPage() {
   const details = useMemo(() => selectDetailRecords(summary, selection), [summary, selection]);
   // Each chart costs more to draw the first time than the rest of the page.
   const chartsDrawn = useStagesWhileUnseen(2);
+  const charts = useChartsAfterPaint();
 
   const moveWeeks = (weeks: number) => navigation.setAnchor(parseDateKey(toDateKey(addDays(anchor, 7 * weeks))));
   const rangeText =
@@ -128,8 +161,14 @@ export default function InsightsPage() {
       </div>
 
       <div className="insights-charts">
-        <FocusCard summary={summary} drawChart={chartsDrawn >= 1} onSelect={select} />
-        <BalanceCard summary={summary} period={period} selection={selection} drawChart={chartsDrawn >= 2} onSelect={select} />
+        <FocusCard summary={summary} charts={chartsDrawn >= 1 ? charts : undefined} onSelect={select} />
+        <BalanceCard
+          summary={summary}
+          period={period}
+          selection={selection}
+          charts={chartsDrawn >= 2 ? charts : undefined}
+          onSelect={select}
+        />
       </div>
 
       <LifeKeptCard data={data} anchor={anchor} weeks={period} />
@@ -176,9 +215,10 @@ function FigureCard({ icon, value, caption, line, guide, testId }: FigureCardPro
   );
 }
 
-type FocusCardProps = { summary: InsightsSummary; drawChart: boolean; onSelect: (s: DetailSelection) => void };
+/** `charts`: the chart is drawn once they are given. */
+type FocusCardProps = { summary: InsightsSummary; charts: Charts | undefined; onSelect: (s: DetailSelection) => void };
 
-const FocusCard = memo(function FocusCard({ summary, drawChart, onSelect }: FocusCardProps) {
+const FocusCard = memo(function FocusCard({ summary, charts, onSelect }: FocusCardProps) {
   const { t } = useTranslation('insights');
   const heading = summary.rangeWeeks === 1 ? t('weekRhythm') : t('trend');
   return (
@@ -195,8 +235,8 @@ const FocusCard = memo(function FocusCard({ summary, drawChart, onSelect }: Focu
           <p>{t('noData')}</p>
           <small>{t('noDataHint')}</small>
         </div>
-      ) : drawChart ? (
-        <FocusChart summary={summary} label={heading} onSelectPoint={(key) => onSelect({ kind: 'period', key })} />
+      ) : charts ? (
+        <charts.FocusChart summary={summary} label={heading} onSelectPoint={(key) => onSelect({ kind: 'period', key })} />
       ) : (
         <div className="chart-box" />
       )}
@@ -208,11 +248,11 @@ type BalanceCardProps = {
   summary: InsightsSummary;
   period: InsightPeriod;
   selection: DetailSelection;
-  drawChart: boolean;
+  charts: Charts | undefined;
   onSelect: (s: DetailSelection) => void;
 };
 
-const BalanceCard = memo(function BalanceCard({ summary, period, selection, drawChart, onSelect }: BalanceCardProps) {
+const BalanceCard = memo(function BalanceCard({ summary, period, selection, charts, onSelect }: BalanceCardProps) {
   const { t } = useTranslation('insights');
   return (
     <article className="insights-card chart-card" aria-labelledby="balance-chart-title">
@@ -228,10 +268,10 @@ const BalanceCard = memo(function BalanceCard({ summary, period, selection, draw
           <p>{t('noLifeData')}</p>
           <small>{t('noLifeDataHint')}</small>
         </div>
-      ) : !drawChart ? (
+      ) : !charts ? (
         <div className="chart-box category-chart" />
       ) : (
-        <CategoryChart
+        <charts.CategoryChart
           categories={summary.categories}
           label={t('distribution')}
           onSelectCategory={(category) => onSelect({ kind: 'category', category })}
