@@ -2,7 +2,7 @@
 // grouped occurrences, time marks, block placement and the mapping from a
 // pointer position back to a day and a minute. The page only draws.
 
-import { minutesOfTime, toDateKey, weekDates } from './dates';
+import { minutesOfTime, shiftDateKey, toDateKey, weekDates, weekdayOfKey } from './dates';
 import { displayRangeOf, openTimeOfOccurrences } from './openTime';
 import type { OpenTime } from './openTime';
 import { priorityStatsOfOccurrences, savedPriority } from './priority';
@@ -149,7 +149,12 @@ export function hasOverlap(
   draft: Pick<CalendarEvent, 'date' | 'start' | 'duration'>,
 ): boolean {
   const ownId = initial?.id;
-  return expandOccurrences(events, draft.date, draft.date).some((o) => o.id !== ownId && eventsOverlap(o, draft));
+  const overlaps = (o: Occurrence) => o.id !== ownId && eventsOverlap(o, draft);
+  const weekday = weekdayOfKey(draft.date);
+  if (!Number.isFinite(weekday)) return expandOccurrences(events, draft.date, draft.date).some(overlaps);
+  // From the date's expanded week, which the week page has usually kept: a
+  // date expanded alone walks every series, on each render of the editor.
+  return occurrencesOfWeeks(events, shiftDateKey(draft.date, 1 - weekday), 1).some(overlaps);
 }
 
 /**
