@@ -25,7 +25,6 @@ type Props = {
   children: ReactNode;
 };
 
-
 export const MAIN_CONTENT_ID = 'main-content';
 
 // Shown instead of any page while the data cannot be loaded: it takes focus and
