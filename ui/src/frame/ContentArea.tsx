@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Database, TriangleAlert } from 'lucide-react';
 import { reportPageDrawn } from '../host/benchMark';
@@ -81,12 +81,15 @@ function StorageRecovery({ error, code, actions }: { error: string; code: string
 // the incident notice above the active page.
 export function ContentArea(props: Props) {
   const { t } = useTranslation('settings');
-  // The page's own effects ran before this one: its first content is in the document.
+  // The page's own layout effects ran before this one: its first content is in
+  // the document, and the next frame shows it. A passive effect can come a
+  // frame late, after the page was already painted.
   const pageShown = props.loaded && !props.storageError;
+  useLayoutEffect(() => {
+    if (pageShown) reportPageDrawn();
+  }, [pageShown]);
   useEffect(() => {
-    if (!pageShown) return;
-    reportPageDrawn();
-    preloadInsightsPage();
+    if (pageShown) preloadInsightsPage();
   }, [pageShown]);
   return (
     <main id={MAIN_CONTENT_ID} tabIndex={-1} className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>
