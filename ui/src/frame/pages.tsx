@@ -5,6 +5,7 @@ import type { Page, SettingsPage as SettingsSubPage } from '../controllers/types
 import { WeekPage } from '../pages/week/WeekPage';
 import { ProjectsPage } from '../pages/projects/ProjectsPage';
 import { SettingsPage } from '../pages/settings/SettingsPage';
+import { afterNextPaint } from '../host/afterPaint';
 import { LoadingState } from './LoadingState';
 
 type InsightsChunk = { Page: ComponentType } | { failed: unknown } | undefined;
@@ -38,7 +39,7 @@ export const insightsPageLoaded: ReadableStore<boolean> = {
  */
 export function preloadInsightsPage(): void {
   if (insightsAsked) return;
-  requestAnimationFrame(() => setTimeout(loadInsightsPage, 0));
+  afterNextPaint(loadInsightsPage);
 }
 
 const INSIGHTS_LOADING = { key: 'loading', ns: 'insights' };

@@ -2,6 +2,8 @@
 // with WENDMOOR_BENCH set; otherwise, and in a browser, the mark stays a
 // performance entry and costs next to nothing.
 
+import { afterNextPaint } from './afterPaint';
+
 type BenchHandler = { postMessage(message: string): void };
 
 function benchHandler(): BenchHandler | undefined {
@@ -20,6 +22,5 @@ let pageDrawnReported = false;
 export function reportPageDrawn(): void {
   if (pageDrawnReported) return;
   pageDrawnReported = true;
-  // A timer queued from the animation frame runs after that frame's paint.
-  requestAnimationFrame(() => setTimeout(() => benchMark('ready'), 0));
+  afterNextPaint(() => benchMark('ready'));
 }

@@ -6,6 +6,7 @@ import { INSIGHT_PERIODS, LIFE_CATEGORIES, computeInsights, selectDetailRecords,
 import { type Occurrence, type Project } from '@core/records';
 import { hoursOneDecimal } from '@core/rounding';
 import { useControllers } from '../../controllers';
+import { afterNextPaint } from '../../host/afterPaint';
 import { useStore, useStoreValue } from '../../controllers/store';
 import { activeLanguageStore } from '../../i18n';
 import { useHeldWhileUnseen, useStagesWhileUnseen } from '../../frame/unseen';
@@ -30,18 +31,17 @@ function useChartsAfterPaint(): Charts | undefined {
   useEffect(() => {
     if (charts) return;
     let live = true;
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        chartsLoading ??= import('./charts').then((module) => (loadedCharts = module));
-        chartsLoading.then(
-          // Drawn in a transition: unseen, the page must not hold the one in view.
-          (module) => live && startTransition(() => setCharts(module)),
-          (error: unknown) => live && setFailed({ error }),
-        );
-      }, 0),
-    );
+    const cancel = afterNextPaint(() => {
+      chartsLoading ??= import('./charts').then((module) => (loadedCharts = module));
+      chartsLoading.then(
+        // Drawn in a transition: unseen, the page must not hold the one in view.
+        (module) => live && startTransition(() => setCharts(module)),
+        (error: unknown) => live && setFailed({ error }),
+      );
+    });
     return () => {
       live = false;
+      cancel();
     };
   }, [charts]);
   return charts;
