@@ -35,12 +35,13 @@ struct Fixture : testing::AppFixture {
   }
 };
 
-TEST(Commands, PermissionSetIsExactlyTheThirtyOneNames) {
+TEST(Commands, PermissionSetIsExactlyTheThirtyThreeNames) {
   std::set<std::string_view> names(commands::allowed_commands().begin(), commands::allowed_commands().end());
-  EXPECT_EQ(names.size(), 31u);
+  EXPECT_EQ(names.size(), 33u);
   for (std::string_view name : {"plugin:store|load", "plugin:store|get", "plugin:store|set", "plugin:store|delete",
                                 "plugin:store|save", "plugin:os|locale", "plugin:app|version",
-                                "plugin:opener|open_url", "load_primary_document", "record_diagnostic_event",
+                                "plugin:opener|open_url", "load_primary_document", "load_start_view",
+                                "keep_start_view", "record_diagnostic_event",
                                 "read_conflict_copies", "set_aside_conflict_copy", "save_text_file", "choose_calendar_file",
                                 "send_notification"})
     EXPECT_TRUE(names.contains(name)) << name;
@@ -56,6 +57,7 @@ TEST(Commands, RowsSayWhereTheyRunAndWhoMayRunThem) {
     if (!row.command_line) window_only.insert(row.name);
   }
   EXPECT_EQ(data_file, (std::set<std::string_view>{"load_primary_document", "save_primary_document",
+                                                    "load_start_view", "keep_start_view",
                                                     "replace_primary_document", "delete_saved_data",
                                                     "move_data_directory", "use_existing_directory",
                                                     "plugin:store|load", "plugin:store|get", "plugin:store|set",

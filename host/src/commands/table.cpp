@@ -7,6 +7,7 @@
 #include "data_files/outside_changes.h"
 #include "data_files/png_file.h"
 #include "data_files/primary_document.h"
+#include "data_files/start_view.h"
 #include "data_files/text_files.h"
 #include "diagnostics/events.h"
 #include "diagnostics/report.h"
@@ -40,6 +41,21 @@ Result<Body> save_primary_document(const Args& args) {
   }
   return Body([document = std::move(document), expected = std::move(expected), force](App& app) {
     return done(data_files::save_primary_document(app, document, expected, force));
+  });
+}
+
+// The first screen's part of the document, ahead of the whole; "null" when
+// there is none for the file as it is now.
+Result<Body> load_start_view(const Args&) {
+  return Body([](App& app) -> Result<Json> { return json_text_answer(data_files::load_start_view_text(app)); });
+}
+
+// The view comes as the page serialised it, beside the revision it was cut from.
+Result<Body> keep_start_view(const Args& args) {
+  std::string revision = TRY(args.string("revision"));
+  std::string view = TRY(args.string("documentText"));
+  return Body([revision = std::move(revision), view = std::move(view)](App& app) -> Result<Json> {
+    return Json(TRY(data_files::keep_start_view(app, revision, view)));
   });
 }
 
@@ -263,9 +279,11 @@ constexpr bool kDiagnostics = true;
 constexpr bool kWindowOnly = false;
 
 // name, decoder, mode, needs the diagnostics state, the command line may run it.
-constexpr std::array<Command, 31> kTable = {{
+constexpr std::array<Command, 33> kTable = {{
     {"load_primary_document", load_primary_document, Mode::DataFile, false, true},
     {"save_primary_document", save_primary_document, Mode::DataFile, false, true},
+    {"load_start_view", load_start_view, Mode::DataFile, false, true},
+    {"keep_start_view", keep_start_view, Mode::DataFile, false, true},
     {"replace_primary_document", replace_primary_document, Mode::DataFile, false, true},
     {"delete_saved_data", delete_saved_data, Mode::DataFile, false, true},
     {"select_data_directory", select_data_directory, Mode::Dialog, false, kWindowOnly},

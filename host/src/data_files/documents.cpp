@@ -28,7 +28,10 @@ Result<void> write_serialized(const FolderLock& lock, const fs::path& path, std:
   TRY(atomic_write(lock, path, text));
   // The very bytes just serialized are valid JSON with the value's revision;
   // only a file that differs needs reading whole to tell what went wrong.
-  if (TRY_CONTEXT(file_holds(path, text), errors::kDataFileUnreadable)) return {};
+  if (TRY_CONTEXT(file_holds(path, text), errors::kDataFileUnreadable)) {
+    note_known_document(path, {revision, file_stamp(path)});
+    return {};
+  }
   auto back = TRY_CONTEXT(read_file(path), errors::kDataFileUnreadable);
   if (TRY(revision_in_text(back)) != revision) return fail(errors::kVerifyFailed.str());
   return {};

@@ -14,6 +14,8 @@ inline constexpr std::string_view kLocationFileName = "storage-location.json";
 inline constexpr std::string_view kTemporaryFileName = ".wendmoor-data.json.tmp";
 inline constexpr std::string_view kBackupPrefix = "wendmoor-auto-backup-";
 inline constexpr std::string_view kDefaultDataFolder = "data";
+// Beside the program's own data, never in a data folder a sync engine copies.
+inline constexpr std::string_view kStartViewFileName = "start-view.json";
 inline constexpr std::size_t kBackupsKept = 3;
 
 }  // namespace wendmoor::data_files

@@ -24,6 +24,10 @@ std::optional<Served>& last_served() {
   static std::optional<Served> served;
   return served;
 }
+std::optional<Served>& last_known() {
+  static std::optional<Served> known;
+  return known;
+}
 
 }  // namespace
 
@@ -50,6 +54,18 @@ std::optional<ServedRevision> served_revision(const std::filesystem::path& folde
   const auto& served = last_served();
   if (!served || served->folder != folder) return std::nullopt;
   return served->served;
+}
+
+void note_known_document(const std::filesystem::path& file, ServedRevision known) {
+  std::lock_guard lock(guard);
+  last_known() = Served{file, std::move(known)};
+}
+
+std::optional<ServedRevision> known_document(const std::filesystem::path& file) {
+  std::lock_guard lock(guard);
+  const auto& known = last_known();
+  if (!known || known->folder != file) return std::nullopt;
+  return known->served;
 }
 
 }  // namespace wendmoor::data_files

@@ -26,4 +26,10 @@ void note_served_revision(const std::filesystem::path& folder, ServedRevision se
 // What the last load of this folder served; nothing when it was not loaded.
 [[nodiscard]] std::optional<ServedRevision> served_revision(const std::filesystem::path& folder);
 
+// The revision and stamp of the document file this process last read whole or
+// wrote and checked, whichever came last: what a start view is tied to,
+// without reading the file again.
+void note_known_document(const std::filesystem::path& file, ServedRevision known);
+[[nodiscard]] std::optional<ServedRevision> known_document(const std::filesystem::path& file);
+
 }  // namespace wendmoor::data_files

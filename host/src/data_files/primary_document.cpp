@@ -25,6 +25,7 @@ Result<std::string> load_primary_document_text(App& app) {
     auto text = TRY_CONTEXT(read_file(primary, &stamp), errors::kDataFileUnreadable);
     auto checked = TRY_CONTEXT(check_document_text(text), errors::kDataFileInvalid);
     note_served_revision(folder, {checked.revision, stamp});
+    note_known_document(primary, {checked.revision, stamp});
     // The file's indentation is a third of a ten-year file: the page
     // receives and reads the document without it.
     reserve_populated(answer, answer.size() + checked.json.size() + 1);

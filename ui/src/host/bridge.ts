@@ -7,6 +7,8 @@
 export type HostCommand =
   | 'load_primary_document'
   | 'save_primary_document'
+  | 'load_start_view'
+  | 'keep_start_view'
   | 'replace_primary_document'
   | 'delete_saved_data'
   | 'select_data_directory'

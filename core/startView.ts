@@ -1,0 +1,83 @@
+// The start view: what the first screen needs of years of data, so a start
+// can draw the week while the whole document is still on its way. It is cut
+// from the complete data when a document was saved and only ever shown in
+// place of it until the document itself has arrived; nothing is saved from it.
+
+import { parseEnvelope, type CompleteData, type DocumentEnvelope } from './envelope';
+import { isRecord } from './objects';
+import type { CalendarEvent, DateKey } from './records';
+import { shiftDateKey, startOfWeek, toDateKey } from './dates';
+
+/** The week of the day it was cut and the next one, so a start after a week's last day still finds its week. */
+export const START_VIEW_WEEKS = 2;
+
+export interface StartView {
+  /** Monday of the first week it covers. */
+  weekStart: DateKey;
+  /** The cut data in an envelope with the whole document's revision and time. */
+  document: DocumentEnvelope;
+}
+
+/** Monday of the week a moment falls in, as the week page counts weeks. */
+export function weekStartOf(moment: Date): DateKey {
+  return toDateKey(startOfWeek(moment));
+}
+
+// Expanding a week reads the dated events of its days and every series that
+// may reach into it (a detached occurrence is hidden by its series'
+// exclusions, not by itself), so these give the weeks exactly as the whole
+// list does. Series of the kept detached occurrences come along, as the
+// editors look them up.
+function eventsOfDays(events: readonly CalendarEvent[], from: DateKey, to: DateKey): CalendarEvent[] {
+  const kept = new Set<CalendarEvent>();
+  const sources = new Set<string>();
+  for (const event of events) {
+    if (event.recurrence === undefined) {
+      if (event.date >= from && event.date <= to) {
+        kept.add(event);
+        if (event.recurrenceSourceId !== undefined) sources.add(event.recurrenceSourceId);
+      }
+    } else if (event.recurrenceSourceId === undefined) {
+      const endsBefore = event.recurrence.endsBefore;
+      if (event.date <= to && (endsBefore === undefined || endsBefore > from)) kept.add(event);
+    }
+  }
+  if (sources.size > 0) for (const event of events) if (sources.has(event.id)) kept.add(event);
+  // In stored order, so the view lists them as the document does.
+  return events.filter((event) => kept.has(event));
+}
+
+/** The part of a document that draws the weeks from `weekStart` on, with the document's revision. */
+export function cutStartView(document: DocumentEnvelope, weekStart: DateKey): StartView {
+  const from = weekStart;
+  const to = shiftDateKey(weekStart, 7 * START_VIEW_WEEKS - 1);
+  const { remindedOccurrences: _reminded, ...appData } = document.data.appData;
+  const data: CompleteData = {
+    ...document.data,
+    appData: {
+      ...appData,
+      events: eventsOfDays(appData.events, from, to),
+      ...(appData.outcomes !== undefined && {
+        outcomes: appData.outcomes.filter((o) => o.date >= from && o.date <= to),
+      }),
+    },
+  };
+  return { weekStart, document: { ...document, data } };
+}
+
+/**
+ * The start view's document when the view covers the week of `now` and
+ * passes every check of a stored document; null for anything else,
+ * including a value that is not a start view at all.
+ */
+export function startViewFor(value: unknown, now: Date): DocumentEnvelope | null {
+  if (!isRecord(value)) return null;
+  const week = weekStartOf(now);
+  const covered = Array.from({ length: START_VIEW_WEEKS }, (_, i) => shiftDateKey(week, -7 * i));
+  if (typeof value.weekStart !== 'string' || !covered.includes(value.weekStart)) return null;
+  try {
+    return parseEnvelope(value.document);
+  } catch {
+    return null;
+  }
+}
