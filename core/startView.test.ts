@@ -84,7 +84,7 @@ describe('startViewFor', () => {
   ])('takes a view on %s: %s', (_, now, taken) => {
     const document = startViewFor(view, now);
     expect(document !== null).toBe(taken);
-    if (taken) expect(document!.data.appData.events.map((e) => e.id)).toEqual(['a']);
+    if (taken) expect(document!.document.data.appData.events.map((e) => e.id)).toEqual(['a']);
   });
 
   it.each([

@@ -66,17 +66,18 @@ export function cutStartView(document: DocumentEnvelope, weekStart: DateKey): St
 }
 
 /**
- * The start view's document when the view covers the week of `now` and
- * passes every check of a stored document; null for anything else,
- * including a value that is not a start view at all.
+ * The start view when it covers the week of `now` and its document passes
+ * every check of a stored document; null for anything else, including a
+ * value that is not a start view at all.
  */
-export function startViewFor(value: unknown, now: Date): DocumentEnvelope | null {
+export function startViewFor(value: unknown, now: Date): StartView | null {
   if (!isRecord(value)) return null;
   const week = weekStartOf(now);
   const covered = Array.from({ length: START_VIEW_WEEKS }, (_, i) => shiftDateKey(week, -7 * i));
-  if (typeof value.weekStart !== 'string' || !covered.includes(value.weekStart)) return null;
+  const { weekStart } = value;
+  if (typeof weekStart !== 'string' || !covered.includes(weekStart)) return null;
   try {
-    return parseEnvelope(value.document);
+    return { weekStart, document: parseEnvelope(value.document) };
   } catch {
     return null;
   }

@@ -1,11 +1,12 @@
 // The host commands the interface sends before the week can be drawn: one
 // read of the legacy store, one locale query, the diagnostics status and its
-// "ready" record, and the load itself.
+// "ready" record, the start view and the load itself.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { DocumentEnvelope } from '@core/envelope';
 import { createEnvelope } from '@core/envelope';
 import { GETTING_STARTED_GUIDE, emptyGuideState, ensureGuideRun } from '@core/guide';
-import { defaultAppData, type LanguagePreference } from '@core/records';
+import { defaultAppData, type CalendarEvent, type LanguagePreference } from '@core/records';
+import { cutStartView, weekStartOf } from '@core/startView';
 import { installFakeHost, removeFakeHost } from './host/fakeHost';
 import { startInterface } from './startup';
 import type { Controllers } from './controllers';
@@ -13,6 +14,7 @@ import type { Controllers } from './controllers';
 const START_UP_COMMANDS = [
   'get_diagnostics_status',
   'load_primary_document',
+  'load_start_view',
   'plugin:os|locale',
   'plugin:store|get',
   'plugin:store|get',
@@ -21,9 +23,9 @@ const START_UP_COMMANDS = [
   'record_diagnostic_event',
 ];
 
-function storedDocument(languagePreference: LanguagePreference): DocumentEnvelope {
+function storedDocument(languagePreference: LanguagePreference, events: CalendarEvent[] = []): DocumentEnvelope {
   return createEnvelope({
-    appData: defaultAppData('Ada'),
+    appData: { ...defaultAppData('Ada'), events },
     guideState: ensureGuideRun(emptyGuideState(), GETTING_STARTED_GUIDE, true),
     languagePreference,
   });
@@ -90,5 +92,41 @@ describe('the start-up', () => {
     const order = host.calls.map((call) => call.name);
     expect(order.filter((name) => name === 'load_primary_document')).toHaveLength(1);
     expect(order.lastIndexOf('plugin:store|get')).toBeLessThan(order.indexOf('load_primary_document'));
+  });
+
+  it('draws the week from the start view while the document comes, which then takes its place', async () => {
+    const today = new Date();
+    const event = (id: string, date: string): CalendarEvent => ({ id, date, start: '09:00', duration: 60, title: id, type: 'rest', note: '' });
+    const whole = storedDocument('en', [event('this-week', weekStartOf(today)), event('long-ago', '2001-01-01')]);
+    const view = JSON.parse(JSON.stringify(cutStartView(whole, weekStartOf(today))));
+    let sendDocument!: () => void;
+    const documentHeld = new Promise<void>((resolve) => (sendDocument = resolve));
+    const host = installFakeHost({
+      'plugin:store|load': () => 1,
+      'plugin:store|get': () => [null, false],
+      'plugin:os|locale': () => 'en-GB',
+      load_start_view: () => view,
+      load_primary_document: async () => {
+        await documentHeld;
+        return { directory: '/data', document: JSON.parse(JSON.stringify(whole)) };
+      },
+      get_diagnostics_status: () => ({ enabled: true, incidentCount: null }),
+    });
+    started = await startInterface();
+    const { storage } = started;
+    for (let turn = 0; turn < 20 && !storage.getSnapshot().previewing; turn += 1) await new Promise((r) => setTimeout(r, 0));
+    expect(storage.getSnapshot()).toMatchObject({ previewing: true, loaded: false });
+    expect(storage.getSnapshot().data.events.map((e) => e.id)).toEqual(['this-week']);
+    // Nothing done to the view can stay: it would be lost when the document comes.
+    storage.dispatch({ type: 'calendar.delete', eventId: 'this-week' });
+    expect(storage.getSnapshot().data.events.map((e) => e.id)).toEqual(['this-week']);
+    const order = host.calls.map((call) => call.name);
+    expect(order.indexOf('load_start_view')).toBeLessThan(order.indexOf('load_primary_document'));
+
+    sendDocument();
+    await storage.ready;
+    expect(storage.getSnapshot()).toMatchObject({ previewing: false, loaded: true, storageError: '' });
+    expect(storage.getSnapshot().data.events.map((e) => e.id)).toEqual(['this-week', 'long-ago']);
+    expect(host.calls.map((call) => call.name)).not.toContain('save_primary_document');
   });
 });

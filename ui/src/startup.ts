@@ -6,7 +6,7 @@
 import { invoke, isInsideHost } from './host/bridge';
 import { benchMark } from './host/benchMark';
 import { applyLanguage, defaultProfileName, initLocalization, readSystemLocale } from './i18n';
-import { createStorageAdapter, createStorageClient } from './storage';
+import { createStorageAdapter, createStorageClient, hasStartViewOperations } from './storage';
 import { createDiagnosticsClient } from './diagnostics/diagnosticsClient';
 import { createControllers, type Controllers } from './controllers';
 
@@ -29,7 +29,11 @@ export async function startInterface(): Promise<Controllers> {
   // keeps it busy for a while: the document is asked for right behind the
   // legacy store's reads, so those are answered first and the frame is drawn
   // while the data comes.
-  const document = Promise.race([sent, legacy.catch(() => undefined)]).then(() => adapter.load());
+  // The start view, when the host kept one, is answered before the document
+  // and draws the week while the rest comes.
+  const asked = Promise.race([sent, legacy.catch(() => undefined)]);
+  const startView = hasStartViewOperations(adapter) ? asked.then(() => adapter.loadStartView(new Date())) : undefined;
+  const document = asked.then(() => adapter.load());
   document.catch(() => {
     /* the storage client reports it */
   });
@@ -40,6 +44,7 @@ export async function startInterface(): Promise<Controllers> {
     adapter,
     legacy,
     document,
+    startView,
     applyLanguage,
     defaultProfileName,
     readSystemLocale: () => readSystemLocale(),

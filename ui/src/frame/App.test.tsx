@@ -73,6 +73,28 @@ describe('the frame', () => {
     expect(($('[data-guide="start-focus"]') as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it('draws the week from the start view, shut to input, and keeps that page when the document arrives', async () => {
+    const event = { id: 'e1', date: '2026-03-04', start: '09:00', duration: 60, title: 'Swim', type: 'health' as const, note: '' };
+    const storage = fakeStorage({ loaded: false, previewing: true, saveState: 'loading' }, { events: [event] });
+    await render(storage.client, fakeDiagnostics(2), undefined, new Date(2026, 2, 4, 8));
+    const main = $('main')!;
+    expect(container.textContent).not.toContain('Opening your Wendmoor schedule…');
+    expect(main.hasAttribute('inert')).toBe(true);
+    expect(main.getAttribute('aria-busy')).toBe('true');
+    const page = $('[data-testid="page-calendar"]');
+    expect(page).not.toBeNull();
+    expect(page!.textContent).toContain('Swim');
+    // The frame around it still waits for the document, and so does the incident notice.
+    expect($('[data-testid="save-state"]')!.textContent).toBe('');
+    expect($('[data-testid="incident-notice"]')).toBeNull();
+
+    await act(async () => storage.set({ loaded: true, previewing: false, saveState: 'saved' }));
+    expect(main.hasAttribute('inert')).toBe(false);
+    expect(main.getAttribute('aria-busy')).toBe('false');
+    expect($('[data-testid="page-calendar"]')).toBe(page);
+    expect($('[data-testid="incident-notice"]')).not.toBeNull();
+  });
+
   it('shows only the recovery section while a storage error stands', async () => {
     const storage = fakeStorage({ storageError: '数据文件不是有效的 JSON: broken', saveState: 'error' });
     const diagnostics = fakeDiagnostics(1);

@@ -28,6 +28,7 @@ export function App() {
   const controllers = useControllers();
   const { storage, diagnostics, navigation } = controllers;
   const loaded = useStoreValue(storage, (state) => state.loaded);
+  const previewing = useStoreValue(storage, (state) => state.previewing);
   const storageError = useStoreValue(storage, (state) => state.storageError);
   const storageErrorCode = useStoreValue(storage, (state) => state.storageErrorCode);
   const canChooseDirectory = useStoreValue(storage, (state) => state.canChooseDirectory);
@@ -56,6 +57,7 @@ export function App() {
         <FrameTopBar />
         <ContentArea
           loaded={loaded}
+          previewing={previewing}
           storageError={storageError}
           storageErrorCode={storageErrorCode}
           incidentVisible={diagnosis.incidentCount !== null}

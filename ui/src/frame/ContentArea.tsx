@@ -8,6 +8,8 @@ import { RECOVERY_REASON_KEYS, recoveryReason } from './recoveryReason';
 
 type Props = {
   loaded: boolean;
+  /** The page is drawn from the start view until the document arrives: seen, not yet usable. */
+  previewing?: boolean;
   storageError: string;
   /** The failure's code, when it has one: it alone decides the explanation. */
   storageErrorCode?: string | null;
@@ -85,21 +87,31 @@ export function ContentArea(props: Props) {
   // the document, and the next frame shows it. A passive effect can come a
   // frame late, after the page was already painted.
   const pageShown = props.loaded && !props.storageError;
+  const previewing = !props.loaded && props.previewing === true;
   useLayoutEffect(() => {
-    if (pageShown) reportPageDrawn();
-  }, [pageShown]);
+    if (pageShown || previewing) reportPageDrawn('week-drawn');
+    if (pageShown) reportPageDrawn('ready');
+  }, [pageShown, previewing]);
   useEffect(() => {
     if (pageShown) preloadInsightsPage();
   }, [pageShown]);
   return (
-    <main id={MAIN_CONTENT_ID} tabIndex={-1} className="content-area" data-scroll={props.innerScroll ? 'inner' : 'page'}>
-      {!props.loaded ? (
+    <main
+      id={MAIN_CONTENT_ID}
+      tabIndex={-1}
+      className="content-area"
+      data-scroll={props.innerScroll ? 'inner' : 'page'}
+      inert={previewing}
+      aria-busy={previewing}
+      data-previewing={previewing || undefined}
+    >
+      {!props.loaded && !previewing ? (
         <LoadingState text={t('loadingSchedule', { ns: 'calendar' })} />
       ) : props.storageError ? (
         <StorageRecovery error={props.storageError} code={props.storageErrorCode} actions={props.recovery} />
       ) : (
         <>
-          {props.incidentVisible && (
+          {props.incidentVisible && props.loaded && (
             <section className="incident-notice" aria-labelledby="incident-title" data-testid="incident-notice">
               <header>
                 <TriangleAlert size={22} aria-hidden />

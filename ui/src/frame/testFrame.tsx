@@ -60,6 +60,7 @@ export function fakeStorage(data: Partial<AppData> = {}, patch: Partial<StorageS
     guideState: emptyGuideState(),
     languagePreference: 'system',
     loaded: true,
+    previewing: false,
     saveState: 'saved',
     saveConflict: false,
     storageDirectory: '/data',

@@ -16,11 +16,15 @@ export function benchMark(name: string): void {
   benchHandler()?.postMessage(name);
 }
 
-let pageDrawnReported = false;
+const pageDrawnReported = new Set<string>();
 
-/** Reports "ready" once, after the frame that first shows a loaded page has been drawn. */
-export function reportPageDrawn(): void {
-  if (pageDrawnReported) return;
-  pageDrawnReported = true;
-  afterNextPaint(() => benchMark('ready'));
+/**
+ * Reports the mark once, after the frame that first shows the page has been
+ * drawn: "week-drawn" for a page from the start view or the document,
+ * "ready" for one from the loaded document.
+ */
+export function reportPageDrawn(mark: 'week-drawn' | 'ready'): void {
+  if (pageDrawnReported.has(mark)) return;
+  pageDrawnReported.add(mark);
+  afterNextPaint(() => benchMark(mark));
 }

@@ -80,6 +80,9 @@ export function useShortcuts(): void {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.defaultPrevented || event.isComposing) return;
       const c = latest.current;
+      // Until the document is in, only a placeholder or the start view is
+      // there to act on.
+      if (!c.storage.getSnapshot().loaded) return;
       const sheetOpen = c.shortcutSheet.getSnapshot().open;
       const result = resolveShortcut(event, {
         inTextField: isTextField(document.activeElement),

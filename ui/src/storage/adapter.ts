@@ -3,6 +3,7 @@
 // adapter is chosen when the interface starts and kept for the whole run.
 
 import type { DocumentEnvelope } from '@core/envelope';
+import type { StartView } from '@core/startView';
 import type { LegacyValues } from '@core/startup';
 import type { LanguagePreference } from '@core/records';
 
@@ -53,7 +54,22 @@ export interface DirectoryOperations {
   activateDirectory(selectionId: number): Promise<void>;
 }
 
-export type AnyStorageAdapter = StorageAdapter & Partial<DirectoryOperations>;
+/**
+ * The first screen's part of the document, kept beside it so a start can draw
+ * the week before the whole document has arrived; only the host keeps one.
+ */
+export interface StartViewOperations {
+  /** The kept view when it belongs to the document as stored now and covers the week of `now`; else null, never a failure. */
+  loadStartView(now: Date): Promise<StartView | null>;
+  /** Keeps the view when the stored document is still the one it was cut from; a failure only costs a slower start. */
+  keepStartView(view: StartView): Promise<void>;
+}
+
+export type AnyStorageAdapter = StorageAdapter & Partial<DirectoryOperations> & Partial<StartViewOperations>;
+
+export function hasStartViewOperations(adapter: AnyStorageAdapter): adapter is StorageAdapter & StartViewOperations {
+  return typeof adapter.loadStartView === 'function' && typeof adapter.keepStartView === 'function';
+}
 
 export function hasDirectoryOperations(adapter: AnyStorageAdapter): adapter is StorageAdapter & DirectoryOperations {
   return (

@@ -4,10 +4,18 @@
 import type { DocumentEnvelope } from '@core/envelope';
 import { defaultExportFileName, parseEnvelope } from '@core/envelope';
 import type { LanguagePreference } from '@core/records';
+import { startViewFor } from '@core/startView';
 import { benchMark } from '../host/benchMark';
 import { invoke } from '../host/bridge';
 import { documentPartsInSlices } from './documentText';
-import type { DirectoryOperations, DirectorySelection, LegacyValues, LoadedDocument, StorageAdapter } from './adapter';
+import type {
+  DirectoryOperations,
+  DirectorySelection,
+  LegacyValues,
+  LoadedDocument,
+  StartViewOperations,
+  StorageAdapter,
+} from './adapter';
 import { legacyLanguage } from './adapter';
 import type { ConflictCopy, ConflictCopyOperations } from './syncMerge';
 
@@ -37,7 +45,9 @@ function checkedDocument(document: unknown): DocumentEnvelope | null {
   return document === null || document === undefined ? null : parseEnvelope(document);
 }
 
-export function createHostAdapter(now: () => Date = () => new Date()): StorageAdapter & DirectoryOperations & ConflictCopyOperations {
+export function createHostAdapter(
+  now: () => Date = () => new Date(),
+): StorageAdapter & DirectoryOperations & ConflictCopyOperations & StartViewOperations {
   return {
     async load(): Promise<LoadedDocument> {
       const snapshot = await invoke<{ directory: string; document: unknown }>('load_primary_document');
@@ -45,6 +55,20 @@ export function createHostAdapter(now: () => Date = () => new Date()): StorageAd
       const document = checkedDocument(snapshot.document);
       benchMark('load-checked');
       return { directory: snapshot.directory, document };
+    },
+
+    async loadStartView(at) {
+      try {
+        const view = startViewFor(await invoke<unknown>('load_start_view'), at);
+        benchMark(view === null ? 'start-view-none' : 'start-view-received');
+        return view;
+      } catch {
+        return null;
+      }
+    },
+
+    async keepStartView(view) {
+      await invoke('keep_start_view', { revision: view.document.revision }, JSON.stringify(view));
     },
 
     async loadLegacy(onSent?: () => void): Promise<LegacyValues> {

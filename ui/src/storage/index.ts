@@ -10,7 +10,7 @@ export function createStorageAdapter(): AnyStorageAdapter {
 }
 
 export type * from './adapter';
-export { hasDirectoryOperations, legacyLanguage } from './adapter';
+export { hasDirectoryOperations, hasStartViewOperations, legacyLanguage } from './adapter';
 export { BROWSER_KEYS, createBrowserAdapter } from './browserAdapter';
 export { createHostAdapter } from './hostAdapter';
 export { exitProgress, installExitFlush } from './exitFlush';

@@ -9,6 +9,8 @@ import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adap
 import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
 import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient } from './storageClient';
+import { START_VIEW_DELAY_MS } from './startViewKeeper';
+import { cutStartView, weekStartOf, type StartView } from '@core/startView';
 
 // The host's refusal of a stale revision, as the bridge delivers it.
 const conflict = () => new HostError('REVISION_CONFLICT', 'REVISION_CONFLICT');
@@ -914,5 +916,84 @@ describe('changes from another device', () => {
     await folderChanged(null, [stale.name]);
     expect(setAside).toHaveBeenLastCalledWith(stale.name);
     expect(fake.state.saves).toHaveLength(saves);
+  });
+});
+
+describe('the start view', () => {
+  const stored = () => createEnvelope(completeData({ profileName: 'Stored' }), 'primary', { newRevision: () => 'r1' });
+
+  function startWithView(fake: Fake, startView: Promise<StartView | null>) {
+    const keepStartView = vi.fn(async (_view: StartView) => {});
+    const adapter = { ...fake.adapter, loadStartView: vi.fn(async () => null), keepStartView };
+    const client = createStorageClient({
+      adapter,
+      startView,
+      applyLanguage: async (p) => (p === 'zh-CN' ? 'zh-CN' : 'en'),
+      defaultProfileName: () => 'Guest',
+      readSystemLocale: () => 'en',
+      unloadTarget: null,
+    });
+    clients.push(client);
+    const previews: string[] = [];
+    client.subscribe(() => {
+      const state = client.getSnapshot();
+      if (state.previewing) previews.push(state.data.profileName);
+    });
+    return { client, keepStartView };
+  }
+
+  const viewOf = (document: DocumentEnvelope) => cutStartView(document, weekStartOf(new Date()));
+
+  it('is replaced by the placeholder, never kept, when the document then fails to load', async () => {
+    const fake = fakeAdapter();
+    let fail!: (error: unknown) => void;
+    fake.adapter.load.mockReturnValueOnce(new Promise((_, reject) => (fail = reject)));
+    const { client } = startWithView(fake, Promise.resolve(viewOf(stored())));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(client.getSnapshot()).toMatchObject({ previewing: true, loaded: false });
+    expect(client.getSnapshot().data.profileName).toBe('Stored');
+    fail(new HostError('unreadable', 'DATA_FILE_UNREADABLE'));
+    await client.ready;
+    expect(client.getSnapshot()).toMatchObject({ previewing: false, loaded: true, storageError: 'unreadable' });
+    expect(client.getSnapshot().data.profileName).toBe('Guest');
+  });
+
+  it('is not drawn when it comes after the document', async () => {
+    const fake = fakeAdapter({ document: stored() });
+    let sendView!: (view: StartView) => void;
+    const { client } = startWithView(fake, new Promise((resolve) => (sendView = resolve)));
+    await client.ready;
+    sendView(viewOf(stored()));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(client.getSnapshot()).toMatchObject({ previewing: false, loaded: true });
+    expect(client.getSnapshot().data.profileName).toBe('Stored');
+  });
+
+  it('is cut again after a load that had none for this week, and after each burst of saves', async () => {
+    const document = stored();
+    const fake = fakeAdapter({ document });
+    const { client, keepStartView } = startWithView(fake, Promise.resolve(null));
+    await client.ready;
+    await vi.advanceTimersByTimeAsync(START_VIEW_DELAY_MS);
+    expect(keepStartView.mock.calls.map(([view]) => view)).toEqual([viewOf(document)]);
+
+    client.dispatch(rename('One'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    client.dispatch(rename('Two'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS + START_VIEW_DELAY_MS);
+    expect(fake.state.saves).toHaveLength(2);
+    expect(keepStartView).toHaveBeenCalledTimes(2);
+    const kept = keepStartView.mock.calls[1]![0];
+    expect(kept.document.revision).toBe(fake.state.stored!.revision);
+    expect(kept.document.data.appData.profileName).toBe('Two');
+  });
+
+  it('is not cut again after a load that drew the current one', async () => {
+    const document = stored();
+    const fake = fakeAdapter({ document });
+    const { client, keepStartView } = startWithView(fake, Promise.resolve(viewOf(document)));
+    await client.ready;
+    await vi.advanceTimersByTimeAsync(START_VIEW_DELAY_MS * 2);
+    expect(keepStartView).not.toHaveBeenCalled();
   });
 });

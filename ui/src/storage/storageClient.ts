@@ -9,18 +9,20 @@ import { createEnvelope } from '@core/envelope';
 import type { GuideState } from '@core/guide';
 import type { AppData, LanguageCode, LanguagePreference } from '@core/records';
 import type { ScheduleAction } from '@core/reducer';
+import type { StartView } from '@core/startView';
 import { reduceAppData } from '@core/reducer';
 import type { LegacyValues, StartupData } from '@core/startup';
 import { freshCompleteData, isStoredAsIs, resolveStartupData } from '@core/startup';
 import { errorCode, errorText } from '../host/bridge';
 import { createLanguageMirror } from '../i18n/languageMirror';
 import type { AnyStorageAdapter, LoadedDocument } from './adapter';
-import { hasDirectoryOperations } from './adapter';
+import { hasDirectoryOperations, hasStartViewOperations } from './adapter';
 import { Autosave } from './autosave';
 import { changeDirectory, type DirectoryChangeOutcome } from './dataFolder';
 import { adoptDocument, resetData, restoreData } from './installData';
 import { installLeaveGuard, type UnloadTarget } from './leaveGuard';
 import type { Confirm, StorageParts } from './parts';
+import { createStartViewKeeper, type StartViewKeeper } from './startViewKeeper';
 import { createStorageStore, type StorageState } from './storageState';
 import { SyncMerge, hasConflictCopyOperations, installFolderWatch } from './syncMerge';
 
@@ -44,6 +46,8 @@ export interface StorageClientOptions {
   legacy?: Promise<LegacyValues>;
   /** The start-up load already under way; asked of the adapter when absent. */
   document?: Promise<LoadedDocument>;
+  /** The start view asked for ahead of the document, if any: drawn until the document arrives. */
+  startView?: Promise<StartView | null>;
   /** Where the leave-page guard is registered; the window by default, null for none. */
   unloadTarget?: UnloadTarget | null;
 }
@@ -76,18 +80,47 @@ export interface StorageClient {
 
 const CONFLICT_COPY_CHECK_DELAY_MS = 1500;
 
-// The start-up load. On failure the placeholder data stays and is never
-// saved: nothing may overwrite a file that could not be read.
-async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, document: Promise<LoadedDocument>, sync: SyncMerge): Promise<void> {
+interface StartupLoad {
+  legacy: Promise<LegacyValues>;
+  document: Promise<LoadedDocument>;
+  startView: Promise<StartView | null>;
+}
+
+// The start view is drawn when it comes before the document; the document
+// then takes its place. Nothing is ever saved from it.
+async function showStartView(parts: StorageParts, view: StartView | null, done: () => boolean): Promise<void> {
+  if (view === null || done()) return;
+  const { data } = view.document;
+  await parts.language.applyQuietly(data.languagePreference);
+  if (done()) return;
+  parts.store.update({ completeData: data, previewing: true });
+}
+
+// The start-up load. On failure the placeholder data stays (or comes back in
+// place of a start view) and is never saved: nothing may overwrite a file
+// that could not be read.
+async function load(parts: StorageParts, sources: StartupLoad, sync: SyncMerge, keeper: StartViewKeeper): Promise<void> {
   const { store, autosave, language } = parts;
+  const placeholder = store.getSnapshot().completeData;
+  let settled = false;
+  let received: StartView | null = null;
+  void sources.startView
+    .catch(() => null)
+    .then((view) => {
+      received = view;
+      return showStartView(parts, view, () => settled);
+    });
   let loaded: LoadedDocument;
   let startup: StartupData;
   try {
-    const [stored, legacy] = await Promise.all([document, legacyValues]);
+    const [stored, legacy] = await Promise.all([sources.document, sources.legacy]);
     loaded = stored;
     startup = resolveStartupData(loaded.document, legacy, parts.defaultProfileName());
   } catch (error) {
+    settled = true;
     store.update({
+      completeData: placeholder,
+      previewing: false,
       storageError: errorText(error) || 'load-failed',
       storageErrorCode: errorCode(error),
       loaded: true,
@@ -95,14 +128,16 @@ async function load(parts: StorageParts, legacyValues: Promise<LegacyValues>, do
     });
     return;
   }
+  settled = true;
   autosave.setRevision(loaded.document?.revision ?? null);
   sync.noteStored(loaded.document);
   store.update({ completeData: startup.completeData, storageDirectory: loaded.directory });
   await language.applyQuietly(startup.completeData.languagePreference);
-  store.update({ initialGuidePresentation: startup.presentation, loaded: true, saveState: 'saved' });
+  store.update({ initialGuidePresentation: startup.presentation, loaded: true, previewing: false, saveState: 'saved' });
   // Migrated legacy data, new data and a completed guide state are written at
   // once; a document that loaded as it is stays untouched.
   if (!isStoredAsIs(loaded.document, startup.completeData)) autosave.schedule();
+  else if (loaded.document !== null) keeper.noteLoaded(loaded.document, received);
 }
 
 export function createStorageClient(options: StorageClientOptions): StorageClient {
@@ -114,12 +149,16 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     const { loaded, storageError } = store.getSnapshot();
     return loaded && storageError === '' && !disposed;
   };
+  const keeper = createStartViewKeeper(hasStartViewOperations(adapter) ? adapter : null);
   let sync: SyncMerge | null = null;
   const autosave = new Autosave({
     adapter,
     store,
     canSave,
-    onSaved: (envelope) => sync?.noteStored(envelope),
+    onSaved: (envelope) => {
+      sync?.noteStored(envelope);
+      keeper.noteSaved(envelope);
+    },
     onConflict: () => sync?.resolveConflict() ?? Promise.resolve(false),
   });
   sync = new SyncMerge({ adapter, store, autosave, copies: hasConflictCopyOperations(adapter) ? adapter : null });
@@ -136,7 +175,12 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     defaultProfileName,
     noteStored: (document) => merging.noteStored(document),
   };
-  merging.ready = parts.ready = load(parts, options.legacy ?? adapter.loadLegacy(), options.document ?? adapter.load(), merging).then(() => {
+  const sources: StartupLoad = {
+    legacy: options.legacy ?? adapter.loadLegacy(),
+    document: options.document ?? adapter.load(),
+    startView: options.startView ?? Promise.resolve(null),
+  };
+  merging.ready = parts.ready = load(parts, sources, merging, keeper).then(() => {
     // Copies the sync engine left while the program was closed; looked for
     // once the week is drawn, since the first screen does not need them.
     setTimeout(() => {
@@ -144,7 +188,10 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     }, CONFLICT_COPY_CHECK_DELAY_MS);
   });
 
+  // Before the load there is only a placeholder or the start view: a change
+  // to either would be lost when the document arrives, so none is taken.
   const change = (completeData: CompleteData) => {
+    if (!store.getSnapshot().loaded) return;
     if (completeData === store.getSnapshot().completeData) return;
     store.update({ completeData });
     autosave.schedule();
@@ -197,6 +244,7 @@ export function createStorageClient(options: StorageClientOptions): StorageClien
     dispose() {
       disposed = true;
       autosave.cancel();
+      keeper.dispose();
       removeLeaveGuard();
       removeFolderWatch();
       store.clear();

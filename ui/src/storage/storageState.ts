@@ -17,6 +17,11 @@ export interface StorageState {
   guideState: GuideState;
   languagePreference: LanguagePreference;
   loaded: boolean;
+  /**
+   * The data is the start view, the first screen's part of the document,
+   * shown while the whole document is on its way; nothing may change it.
+   */
+  previewing: boolean;
   saveState: SaveState;
   saveConflict: boolean;
   /** The last save failed because the browser's storage is full. */
@@ -60,6 +65,7 @@ export function createStorageStore(placeholder: CompleteData, canChooseDirectory
   const store = createStore<StorageState>(
     snapshotOf(placeholder, {
       loaded: false,
+      previewing: false,
       saveState: 'loading',
       saveConflict: false,
       storageDirectory: '',
