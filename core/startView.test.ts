@@ -53,7 +53,8 @@ describe('cutStartView', () => {
       // A series that ended before the weeks, with an occurrence detached into them.
       event({ id: 'ended', date: '2025-01-06', recurrence: { frequency: 'daily', endsBefore: '2025-02-01' } }),
       event({ id: 'kept-on', date: '2026-03-10', recurrenceSourceId: 'ended', recurrenceOriginalDate: '2025-01-20' }),
-      // Series that start after the weeks or ended before them.
+      // Series that start after the weeks, ended before them or have no day in them.
+      event({ id: 'monthly', date: '2026-01-20', recurrence: { frequency: 'monthly' } }),
       event({ id: 'later', date: '2026-03-16', recurrence: { frequency: 'daily' } }),
       event({ id: 'over', date: '2026-01-01', recurrence: { frequency: 'daily', endsBefore: '2026-03-02' } }),
       event({ id: 'first-day', date: '2026-03-02', start: '23:00', duration: 120 }),

@@ -1,12 +1,13 @@
 // The start view: what the first screen needs of years of data, so a start
 // can draw the week while the whole document is still on its way. It is cut
-// from the complete data when a document was saved and only ever shown in
+// from the complete data when a document was saved or loaded and only ever shown in
 // place of it until the document itself has arrived; nothing is saved from it.
 
 import { parseEnvelope, type CompleteData, type DocumentEnvelope } from './envelope';
 import { isRecord } from './objects';
 import type { CalendarEvent, DateKey } from './records';
 import { shiftDateKey, startOfWeek, toDateKey } from './dates';
+import { occurrencesOfWeeks } from './recurrence';
 
 /** The week of the day it was cut and the next one, so a start after a week's last day still finds its week. */
 export const START_VIEW_WEEKS = 2;
@@ -23,46 +24,45 @@ export function weekStartOf(moment: Date): DateKey {
   return toDateKey(startOfWeek(moment));
 }
 
-// Expanding a week reads the dated events of its days and every series that
-// may reach into it (a detached occurrence is hidden by its series'
-// exclusions, not by itself), so these give the weeks exactly as the whole
-// list does. Series of the kept detached occurrences come along, as the
-// editors look them up.
+// The weeks show the dated events of their days and the occurrences of
+// series (a detached occurrence is hidden by its series' exclusions, not by
+// itself): those events give the weeks exactly as the whole list does. The
+// series of kept detached occurrences come along, as the editors look them up.
 function eventsOfDays(events: readonly CalendarEvent[], from: DateKey, to: DateKey): CalendarEvent[] {
-  const kept = new Set<CalendarEvent>();
-  const sources = new Set<string>();
+  const series = new Set<string>();
+  for (const occurrence of occurrencesOfWeeks(events, from, START_VIEW_WEEKS)) {
+    if (occurrence.isRecurring) series.add(occurrence.sourceId);
+  }
   for (const event of events) {
-    if (event.recurrence === undefined) {
-      if (event.date >= from && event.date <= to) {
-        kept.add(event);
-        if (event.recurrenceSourceId !== undefined) sources.add(event.recurrenceSourceId);
-      }
-    } else if (event.recurrenceSourceId === undefined) {
-      const endsBefore = event.recurrence.endsBefore;
-      if (event.date <= to && (endsBefore === undefined || endsBefore > from)) kept.add(event);
+    if (event.recurrence === undefined && event.recurrenceSourceId !== undefined && event.date >= from && event.date <= to) {
+      series.add(event.recurrenceSourceId);
     }
   }
-  if (sources.size > 0) for (const event of events) if (sources.has(event.id)) kept.add(event);
-  // In stored order, so the view lists them as the document does.
-  return events.filter((event) => kept.has(event));
+  // In stored order, as the document lists them.
+  return events.filter((event) =>
+    event.recurrence === undefined
+      ? event.date >= from && event.date <= to
+      : event.recurrenceSourceId === undefined && series.has(event.id),
+  );
 }
 
 /** The part of a document that draws the weeks from `weekStart` on, with the document's revision. */
-export function cutStartView(document: DocumentEnvelope, weekStart: DateKey): StartView {
+export function cutStartView(stored: DocumentEnvelope, weekStart: DateKey): StartView {
   const from = weekStart;
   const to = shiftDateKey(weekStart, 7 * START_VIEW_WEEKS - 1);
-  const { remindedOccurrences: _reminded, ...appData } = document.data.appData;
+  const { remindedOccurrences: _reminded, ...appData } = stored.data.appData;
   const data: CompleteData = {
-    ...document.data,
+    ...stored.data,
     appData: {
       ...appData,
       events: eventsOfDays(appData.events, from, to),
+      priorities: appData.priorities.filter((p) => p.weekStart >= from && p.weekStart <= to),
       ...(appData.outcomes !== undefined && {
         outcomes: appData.outcomes.filter((o) => o.date >= from && o.date <= to),
       }),
     },
   };
-  return { weekStart, document: { ...document, data } };
+  return { weekStart, document: { ...stored, data } };
 }
 
 /**

@@ -1,12 +1,12 @@
 // Start-up benchmark: starts the bare web-view page (build/host/startup_baseline)
 // and the app alternately, each in fresh XDG folders, and reports medians of
-// spawn → first script, spawn → ready (the app's week page drawn with the
+// spawn → first script, spawn → the week drawn, spawn → ready (the whole
 // document loaded; the baseline's first script) and the summed proportional
 // set size of all their processes two seconds after ready.
 // Both programs print "bench-mark NAME NANOSECONDS" (monotonic clock); the
 // app does so only with WENDMOOR_BENCH set.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { runnerImport } from 'vite';
@@ -24,10 +24,18 @@ const documents = option('--documents', 'empty,ten-year').split(',');
 const settleMs = 2000;
 const FILE_SETTLE_MS = 2100;
 const timeoutMs = 120_000;
+// The app starts twice per run: first with a fresh profile, as after an
+// installation (no start view yet), then as every later start, with the
+// start view the first one kept. It reports the week drawn ("week-drawn",
+// from the start view when there is one) and the whole document in and
+// usable ("ready").
+const appBinary = process.env.WENDMOOR_BINARY ?? path.join(root, 'build/wendmoor');
 const programs = {
   baseline: { binary: path.join(root, 'build/host/startup_baseline'), readyMark: 'first-script' },
-  app: { binary: process.env.WENDMOOR_BINARY ?? path.join(root, 'build/wendmoor'), readyMark: 'ready' },
+  first: { binary: appBinary, readyMark: 'ready' },
+  app: { binary: appBinary, readyMark: 'ready' },
 };
+const START_VIEW_TIMEOUT_MS = 30_000;
 
 // --- documents ---------------------------------------------------------------
 
@@ -76,8 +84,8 @@ async function documentTexts() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function runOnce(kind, document) {
-  const program = programs[kind];
+// A fresh profile for one program, with the document written for the app.
+async function prepare(kind, document) {
   const dir = mkdtempSync(path.join(tmpdir(), `wendmoor-bench-${kind}-`));
   const env = {
     ...process.env,
@@ -93,7 +101,7 @@ async function runOnce(kind, document) {
   };
   for (const key of ['HOME', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'])
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
-  if (kind === 'app') {
+  if (kind !== 'baseline') {
     const folder = path.join(env.XDG_DATA_HOME, APP_ID, 'data');
     mkdirSync(folder, { recursive: true });
     writeFileSync(path.join(folder, 'wendmoor-data.json'), document.text);
@@ -101,7 +109,27 @@ async function runOnce(kind, document) {
     // read again a file whose times were settled when it was loaded.
     await sleep(FILE_SETTLE_MS);
   }
+  return { dir, env };
+}
 
+async function runOnce(kind, document) {
+  const { dir, env } = await prepare(kind, document);
+  try {
+    if (kind === 'app') {
+      // The earlier start that keeps the start view; not measured.
+      const viewFile = path.join(env.XDG_DATA_HOME, APP_ID, 'start-view.json');
+      await start(programs.app, env, { until: () => existsSync(viewFile), timeout: START_VIEW_TIMEOUT_MS });
+    }
+    return await start(programs[kind], env, { measure: true });
+  } finally {
+    await sleep(200);
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+}
+
+// One start of a program, until its ready mark and the settle time after it
+// (measured), or until `until` holds; then it is closed.
+async function start(program, env, { measure = false, until, timeout = timeoutMs }) {
   const marks = {};
   const sequence = [];
   const started = process.hrtime.bigint();
@@ -127,14 +155,17 @@ async function runOnce(kind, document) {
     }
   });
   const exited = new Promise((resolve) => child.once('exit', resolve));
+  const polled = async () => {
+    while (!until()) await sleep(50);
+  };
   const outcome = await Promise.race([
-    ready.then(() => 'ready'),
+    until ? polled().then(() => 'ready') : ready.then(() => 'ready'),
     exited.then(() => 'exited'),
-    sleep(timeoutMs).then(() => 'timeout'),
+    sleep(timeout).then(() => 'timeout'),
   ]);
   let pss = NaN;
   let processes = 0;
-  if (outcome === 'ready') {
+  if (outcome === 'ready' && measure) {
     await sleep(settleMs);
     const tree = processTree(child.pid);
     processes = tree.length;
@@ -148,10 +179,16 @@ async function runOnce(kind, document) {
       process.kill(pid, closed && pid !== child.pid ? 'SIGTERM' : 'SIGKILL');
     } catch {}
   }
-  await sleep(200);
-  rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-  if (outcome !== 'ready') throw new Error(`${kind} did not report ready (${outcome}); stderr:\n${stderr}`);
-  return { marks, save: saveSplit(sequence), firstScript: marks['first-script'], ready: marks[program.readyMark], pss, processes };
+  if (outcome !== 'ready') throw new Error(`${path.basename(program.binary)} did not get ready (${outcome}); stderr:\n${stderr}`);
+  return {
+    marks,
+    save: saveSplit(sequence),
+    firstScript: marks['first-script'],
+    drawn: marks['week-drawn'] ?? marks[program.readyMark],
+    ready: marks[program.readyMark],
+    pss,
+    processes,
+  };
 }
 
 // A save seen before the end of the run (the app writes at start only data
@@ -196,29 +233,36 @@ console.log(`runs: ${runs} each, alternating; load average at start: ${loadavg()
 for (const name of documents) {
   const document = texts[name];
   console.log(`\n== ${name} document: ${document.events} events, ${(Buffer.byteLength(document.text) / 1e6).toFixed(2)} MB`);
-  const results = { baseline: [], app: [] };
+  const results = { baseline: [], first: [], app: [] };
   for (let i = 0; i < runs; i += 1) {
-    // ABBA order, so neither program always runs first in a pair.
-    const order = i % 2 === 0 ? ['baseline', 'app'] : ['app', 'baseline'];
+    // ABBA order, so no program always runs first.
+    const order = i % 2 === 0 ? ['baseline', 'first', 'app'] : ['app', 'first', 'baseline'];
     for (const kind of order) results[kind].push(await runOnce(kind, document));
     process.stdout.write('.');
   }
   process.stdout.write('\n');
-  const row = (label, pick, digits = 0) => {
-    const b = median(results.baseline.map(pick));
-    const a = median(results.app.map(pick));
-    console.log(`${label.padEnd(34)} ${fixed(b, digits).padStart(9)} ${fixed(a, digits).padStart(9)} ${fixed(a / b, 2).padStart(7)}`);
+  const m = (kind, pick) => median(results[kind].map(pick));
+  const b = m('baseline', (r) => r.firstScript);
+  const memory = (r) => r.pss;
+  // Times against the baseline's first script, memory against its memory.
+  const row = (label, pick, against, digits = 0) => {
+    const cells = ['baseline', 'first', 'app'].map((kind) => fixed(m(kind, pick), digits).padStart(9));
+    const ratios = ['first', 'app'].map((kind) => fixed(m(kind, pick) / m('baseline', against), 2).padStart(7));
+    console.log(`${label.padEnd(36)} ${cells.join(' ')} ${ratios.join(' ')}`);
   };
-  console.log(`${'median'.padEnd(34)} ${'baseline'.padStart(9)} ${'app'.padStart(9)} ${'ratio'.padStart(7)}`);
-  row('spawn → first script (ms)', (r) => r.firstScript);
-  row('spawn → ready (ms)', (r) => r.ready);
-  row('memory, PSS of all processes (MB)', (r) => r.pss, 1);
-  const b = median(results.baseline.map((r) => r.firstScript));
-  console.log(`app ready ÷ baseline first script: ${fixed(median(results.app.map((r) => r.ready)) / b, 2)}`);
-  const memoryRatio = median(results.app.map((r) => r.pss)) / median(results.baseline.map((r) => r.pss));
-  console.log(`bench-result start-ratio-${name} ${fixed(median(results.app.map((r) => r.ready)) / b, 2)}`);
+  const firstScript = (r) => r.firstScript;
+  console.log(`${'median (ratios ÷ baseline)'.padEnd(36)} ${['baseline', 'first', 'later'].map((k) => k.padStart(9)).join(' ')} ${['first', 'later'].map((k) => k.padStart(7)).join(' ')}`);
+  row('spawn → first script (ms)', firstScript, firstScript);
+  row('spawn → week drawn (ms)', (r) => r.drawn, firstScript);
+  row('spawn → whole document in (ms)', (r) => r.ready, firstScript);
+  row('memory, PSS of all processes (MB)', memory, memory, 1);
+  console.log('first: a fresh profile, no start view yet; later: every later start, with the start view the first kept');
+  const memoryRatio = m('app', memory) / m('baseline', memory);
+  console.log(`bench-result start-ratio-${name} ${fixed(m('app', (r) => r.drawn) / b, 2)}`);
+  console.log(`bench-result start-usable-ratio-${name} ${fixed(m('app', (r) => r.ready) / b, 2)}`);
+  console.log(`bench-result start-first-ratio-${name} ${fixed(m('first', (r) => r.drawn) / b, 2)}`);
   console.log(`bench-result memory-ratio-${name} ${fixed(memoryRatio, 2)}`);
-  console.log(`processes: baseline ${median(results.baseline.map((r) => r.processes))}, app ${median(results.app.map((r) => r.processes))}`);
+  console.log(`processes: baseline ${m('baseline', (r) => r.processes)}, app ${m('app', (r) => r.processes)}`);
   const names = [...new Set(results.app.flatMap((r) => Object.keys(r.marks)))];
   names.sort((x, y) => median(results.app.map((r) => r.marks[x])) - median(results.app.map((r) => r.marks[y])));
   console.log('app marks, median ms after spawn:');

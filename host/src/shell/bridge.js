@@ -50,13 +50,20 @@
     handler.postMessage(message).catch((error) => {
       throw hostFailure(error);
     });
-  // All parts are asked for at once: the host answers them in the order
-  // they were posted, and their transfers follow each other without a wait.
+  // Each part is asked for when the one before has arrived: replies queued
+  // together would be taken in one go, and the page could not paint (the
+  // week drawn while the document comes) until the last had been read.
   const answerInParts = (notice) => {
     const [id, count] = notice.slice(1).split(' ');
-    const asked = [];
-    for (let index = 0; index < Number(count); index += 1) asked.push(post('-' + id + ' ' + index));
-    return Promise.all(asked).then((parts) => parts.join(''));
+    const parts = [];
+    const next = () =>
+      parts.length === Number(count)
+        ? parts.join('')
+        : post('-' + id + ' ' + parts.length).then((part) => {
+            parts.push(part);
+            return next();
+          });
+    return next();
   };
   const send = (message) =>
     post(message).then((reply) =>

@@ -13,6 +13,7 @@ import type { StartView } from '@core/startView';
 import { reduceAppData } from '@core/reducer';
 import type { LegacyValues, StartupData } from '@core/startup';
 import { freshCompleteData, isStoredAsIs, resolveStartupData } from '@core/startup';
+import { benchMark } from '../host/benchMark';
 import { errorCode, errorText } from '../host/bridge';
 import { createLanguageMirror } from '../i18n/languageMirror';
 import type { AnyStorageAdapter, LoadedDocument } from './adapter';
@@ -94,6 +95,7 @@ async function showStartView(parts: StorageParts, view: StartView | null, done: 
   await parts.language.applyQuietly(data.languagePreference);
   if (done()) return;
   parts.store.update({ completeData: data, previewing: true });
+  benchMark('start-view-shown');
 }
 
 // The start-up load. On failure the placeholder data stays (or comes back in
