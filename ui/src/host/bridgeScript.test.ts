@@ -84,14 +84,19 @@ describe('the bridge script', () => {
     expect(await sent([['{"a":', '1}']])).toEqual(['{"name":"save_primary_document","args":{"force":false}}\n{"a":1}']);
   });
 
-  it('reads a long answer part by part and gives the joined document', async () => {
+  it('reads a long answer part by part, each asked for once the one before has come, and gives the joined document', async () => {
     const document = { directory: '/data', document: { note: 'é🌿'.repeat(40), events: [1, 2, 3] } };
     const text = JSON.stringify(document);
     const parts = [text.slice(0, 50), text.slice(50, 100), text.slice(100)];
-    const { host, posted } = loadPage((message) => {
+    let delivered = 0;
+    const { host, posted } = loadPage(async (message) => {
       if (message.startsWith('{')) return '+7 3';
       const [, id, index] = /^-(\d+) (\d+)$/.exec(message)!;
       expect(id).toBe('7');
+      // Replies queued together would keep the page from painting until the last.
+      expect(Number(index)).toBe(delivered);
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      delivered += 1;
       return parts[Number(index)];
     });
     await expect(host.invoke('load_primary_document')).resolves.toEqual(document);
