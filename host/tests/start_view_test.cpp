@@ -54,7 +54,6 @@ TEST(StartView, ADamagedOrForeignViewFileIsNoView) {
   const std::string header = whole.substr(0, line);
 
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"cut short", whole.substr(0, whole.size() - 3)},
       {"no header line", kView},
       {"empty", ""},
       {"another file's header", R"({"file":"/elsewhere/wendmoor-data.json"})" + whole.substr(line)},

@@ -61,9 +61,8 @@ std::string load_start_view_text(App& app) {
   if (end == std::string_view::npos) return "null";
   auto header = parse_json(all.substr(0, end));
   if (!header || *header != header_of(*primary, *stamp)) return "null";
-  const std::string_view view = all.substr(end + 1);
-  if (!Json::accept(view)) return "null";
-  return std::string(view);
+  // Checked when it was kept and written whole; the page checks it again.
+  return std::string(all.substr(end + 1));
 }
 
 }  // namespace wendmoor::data_files

@@ -23,8 +23,9 @@ namespace wendmoor::data_files {
 // nothing kept) otherwise. The text must be JSON.
 [[nodiscard]] Result<bool> keep_start_view(App& app, const std::string& revision, std::string_view view);
 
-// The kept view's JSON text while its document file is unchanged; "null"
-// when there is none, it belongs to another file or it cannot be read.
+// The kept view's text while its document file is unchanged; "null" when
+// there is none, it belongs to another file or it cannot be read. A view
+// damaged on disk reaches the page, which refuses it as it would any text.
 [[nodiscard]] std::string load_start_view_text(App& app);
 
 }  // namespace wendmoor::data_files

@@ -76,7 +76,7 @@ describe('the frame', () => {
   it('draws the week from the start view, shut to input, and keeps that page when the document arrives', async () => {
     const event = { id: 'e1', date: '2026-03-04', start: '09:00', duration: 60, title: 'Swim', type: 'health' as const, note: '' };
     const storage = fakeStorage({ loaded: false, previewing: true, saveState: 'loading' }, { events: [event] });
-    await render(storage.client, fakeDiagnostics(2), undefined, new Date(2026, 2, 4, 8));
+    const { navigation } = await render(storage.client, fakeDiagnostics(2), undefined, new Date(2026, 2, 4, 8));
     const main = $('main')!;
     expect(container.textContent).not.toContain('Opening your Wendmoor schedule…');
     expect(main.hasAttribute('inert')).toBe(true);
@@ -87,11 +87,17 @@ describe('the frame', () => {
     // The frame around it still waits for the document, and so does the incident notice.
     expect($('[data-testid="save-state"]')!.textContent).toBe('');
     expect($('[data-testid="incident-notice"]')).toBeNull();
+    // Only the week is drawn from the view: another page waits for the whole document.
+    await act(async () => navigation.navigate('projects'));
+    expect(container.textContent).toContain('Opening your Wendmoor schedule…');
+    await act(async () => navigation.navigate('calendar'));
+    const week = $('[data-testid="page-calendar"]');
+    expect(week!.textContent).toContain('Swim');
 
     await act(async () => storage.set({ loaded: true, previewing: false, saveState: 'saved' }));
     expect(main.hasAttribute('inert')).toBe(false);
     expect(main.getAttribute('aria-busy')).toBe('false');
-    expect($('[data-testid="page-calendar"]')).toBe(page);
+    expect($('[data-testid="page-calendar"]')).toBe(week);
     expect($('[data-testid="incident-notice"]')).not.toBeNull();
   });
 

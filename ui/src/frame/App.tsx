@@ -57,7 +57,8 @@ export function App() {
         <FrameTopBar />
         <ContentArea
           loaded={loaded}
-          previewing={previewing}
+          // Only the week is drawn from the start view; other pages wait for the whole document.
+          previewing={previewing && activePage === 'calendar'}
           storageError={storageError}
           storageErrorCode={storageErrorCode}
           incidentVisible={diagnosis.incidentCount !== null}

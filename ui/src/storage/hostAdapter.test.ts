@@ -6,6 +6,7 @@ import { defaultAppData } from '@core/records';
 import { installFakeHost, removeFakeHost } from '../host/fakeHost';
 import { documentText } from './documentText';
 import { createHostAdapter } from './hostAdapter';
+import { cutStartView, weekStartOf } from '@core/startView';
 import { createStorageAdapter } from './index';
 
 const data: CompleteData = {
@@ -31,6 +32,32 @@ describe('host adapter', () => {
     expect(await adapter.load()).toEqual({ directory: '/d', document: envelope });
     expect(await adapter.load()).toEqual({ directory: '/d', document: null });
     await expect(adapter.load()).rejects.toThrow('newer-version');
+  });
+
+  it('takes a start view of this week and refuses, never fails on, anything else', async () => {
+    const now = new Date(2026, 2, 4, 12);
+    const view = JSON.parse(JSON.stringify(cutStartView(createEnvelope(data), weekStartOf(now))));
+    const answers: (() => unknown)[] = [
+      () => view,
+      () => null,
+      () => ({ ...view, weekStart: '2026-02-02' }),
+      () => ({ ...view, document: { formatVersion: 2 } }),
+      () => {
+        // A damaged file's text: the bridge refuses the answer.
+        throw new SyntaxError('JSON Parse error: Unexpected EOF');
+      },
+    ];
+    installFakeHost({ load_start_view: () => answers.shift()!() });
+    const adapter = createHostAdapter();
+    expect(await adapter.loadStartView(now)).toEqual(view);
+    for (let i = 0; i < 4; i += 1) expect(await adapter.loadStartView(now)).toBeNull();
+  });
+
+  it('sends a start view as text beside the revision it was cut from', async () => {
+    const host = installFakeHost({ keep_start_view: () => true });
+    const view = cutStartView(createEnvelope(data, 'primary', { newRevision: () => 'r7' }), '2026-03-02');
+    await createHostAdapter().keepStartView(view);
+    expect(host.calls).toEqual([{ name: 'keep_start_view', args: { revision: 'r7', documentText: JSON.stringify(view) } }]);
   });
 
   it('reads the three legacy keys from one opened store', async () => {
