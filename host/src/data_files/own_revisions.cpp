@@ -16,17 +16,29 @@ std::deque<std::string>& remembered() {
   return revisions;
 }
 
-struct Served {
-  std::filesystem::path folder;
-  ServedRevision served;
+// The latest revision noted for one path, kept until another path's is noted.
+struct Noted {
+  std::filesystem::path path;
+  ServedRevision revision;
 };
-std::optional<Served>& last_served() {
-  static std::optional<Served> served;
+std::optional<Noted>& last_served() {
+  static std::optional<Noted> served;
   return served;
 }
-std::optional<Served>& last_known() {
-  static std::optional<Served> known;
+std::optional<Noted>& last_known() {
+  static std::optional<Noted> known;
   return known;
+}
+
+void note(std::optional<Noted>& slot, const std::filesystem::path& path, ServedRevision revision) {
+  std::lock_guard lock(guard);
+  slot = Noted{path, std::move(revision)};
+}
+
+std::optional<ServedRevision> noted(const std::optional<Noted>& slot, const std::filesystem::path& path) {
+  std::lock_guard lock(guard);
+  if (!slot || slot->path != path) return std::nullopt;
+  return slot->revision;
 }
 
 }  // namespace
@@ -45,27 +57,17 @@ bool is_own_revision(const std::string& revision) {
 }
 
 void note_served_revision(const std::filesystem::path& folder, ServedRevision served) {
-  std::lock_guard lock(guard);
-  last_served() = Served{folder, std::move(served)};
+  note(last_served(), folder, std::move(served));
 }
 
 std::optional<ServedRevision> served_revision(const std::filesystem::path& folder) {
-  std::lock_guard lock(guard);
-  const auto& served = last_served();
-  if (!served || served->folder != folder) return std::nullopt;
-  return served->served;
+  return noted(last_served(), folder);
 }
 
 void note_known_document(const std::filesystem::path& file, ServedRevision known) {
-  std::lock_guard lock(guard);
-  last_known() = Served{file, std::move(known)};
+  note(last_known(), file, std::move(known));
 }
 
-std::optional<ServedRevision> known_document(const std::filesystem::path& file) {
-  std::lock_guard lock(guard);
-  const auto& known = last_known();
-  if (!known || known->folder != file) return std::nullopt;
-  return known->served;
-}
+std::optional<ServedRevision> known_document(const std::filesystem::path& file) { return noted(last_known(), file); }
 
 }  // namespace wendmoor::data_files
