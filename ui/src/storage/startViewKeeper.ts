@@ -1,12 +1,18 @@
 // Keeps the start view of the document on disk up to date: cut from each
 // saved document, and from a loaded one that had no view for this week,
-// a while after the write, so it never competes with the save or the start.
+// a while after the write, so it never competes with the save or the start;
+// only for documents long enough to make a start wait.
 
 import type { DocumentEnvelope } from '@core/envelope';
 import { cutStartView, weekStartOf, type StartView } from '@core/startView';
 import type { StartViewOperations } from './adapter';
 
 export const START_VIEW_DELAY_MS = 2000;
+/**
+ * Below this many events the whole document comes within moments, and a
+ * week drawn ahead of it would only be a page that ignores a first click.
+ */
+export const START_VIEW_MIN_EVENTS = 2000;
 
 export interface StartViewKeeper {
   /** A document was written. */
@@ -32,7 +38,7 @@ export function createStartViewKeeper(
     });
   };
   const note = (document: DocumentEnvelope) => {
-    if (operations === null) return;
+    if (operations === null || document.data.appData.events.length < START_VIEW_MIN_EVENTS) return;
     latest = document;
     if (timer !== null) clearTimeout(timer);
     timer = setTimeout(keep, START_VIEW_DELAY_MS);

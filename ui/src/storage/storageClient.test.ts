@@ -9,7 +9,7 @@ import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adap
 import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
 import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient } from './storageClient';
-import { START_VIEW_DELAY_MS } from './startViewKeeper';
+import { START_VIEW_DELAY_MS, START_VIEW_MIN_EVENTS } from './startViewKeeper';
 import { cutStartView, weekStartOf, type StartView } from '@core/startView';
 
 // The host's refusal of a stale revision, as the bridge delivers it.
@@ -920,7 +920,18 @@ describe('changes from another device', () => {
 });
 
 describe('the start view', () => {
-  const stored = () => createEnvelope(completeData({ profileName: 'Stored' }), 'primary', { newRevision: () => 'r1' });
+  // Years of events, none of them in this week's view.
+  const years = Array.from({ length: START_VIEW_MIN_EVENTS }, (_, i) => ({
+    id: `old-${i}`,
+    date: '2001-01-01',
+    start: '09:00',
+    duration: 30,
+    title: `Old ${i}`,
+    type: 'rest' as const,
+    note: '',
+  }));
+  const stored = (events = years) =>
+    createEnvelope(completeData({ profileName: 'Stored', events }), 'primary', { newRevision: () => 'r1' });
 
   function startWithView(fake: Fake, startView: Promise<StartView | null>) {
     const keepStartView = vi.fn(async (_view: StartView) => {});
@@ -986,6 +997,16 @@ describe('the start view', () => {
     const kept = keepStartView.mock.calls[1]![0];
     expect(kept.document.revision).toBe(fake.state.stored!.revision);
     expect(kept.document.data.appData.profileName).toBe('Two');
+  });
+
+  it('is not kept for a document short enough to come at once', async () => {
+    const fake = fakeAdapter({ document: stored(years.slice(1)) });
+    const { client, keepStartView } = startWithView(fake, Promise.resolve(null));
+    await client.ready;
+    client.dispatch(rename('One'));
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS + START_VIEW_DELAY_MS * 2);
+    expect(fake.state.saves).toHaveLength(1);
+    expect(keepStartView).not.toHaveBeenCalled();
   });
 
   it('is not cut again after a load that drew the current one', async () => {
