@@ -12,6 +12,12 @@ import { occurrencesOfWeeks } from './recurrence';
 /** The week of the day it was cut and the next one, so a start after a week's last day still finds its week. */
 export const START_VIEW_WEEKS = 2;
 
+/**
+ * Below this many events the whole document comes within moments, and a
+ * week drawn ahead of it would only be a page that ignores a first click.
+ */
+export const START_VIEW_MIN_EVENTS = 2000;
+
 export interface StartView {
   /** Monday of the first week it covers. */
   weekStart: DateKey;

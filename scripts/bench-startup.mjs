@@ -50,6 +50,8 @@ function fileText(value) {
   return JSON.stringify(sorted(value), null, 2);
 }
 
+const { START_VIEW_MIN_EVENTS } = (await runnerImport(path.join(root, 'core/startView.ts'))).module;
+
 async function documentTexts() {
   const load = async (file) => (await runnerImport(path.join(root, 'core', file))).module;
   const [{ heavyUserData, closedGuideState }, { createEnvelope, parseEnvelope }] = await Promise.all([
@@ -115,8 +117,9 @@ async function prepare(kind, document) {
 async function runOnce(kind, document) {
   const { dir, env } = await prepare(kind, document);
   try {
-    if (kind === 'app') {
-      // The earlier start that keeps the start view; not measured.
+    if (kind === 'app' && document.events >= START_VIEW_MIN_EVENTS) {
+      // The earlier start that keeps the start view; not measured. A short
+      // document gets none, and every start of it is a first start.
       const viewFile = path.join(env.XDG_DATA_HOME, APP_ID, 'start-view.json');
       await start(programs.app, env, { until: () => existsSync(viewFile), timeout: START_VIEW_TIMEOUT_MS });
     }

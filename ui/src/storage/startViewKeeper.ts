@@ -4,15 +4,11 @@
 // only for documents long enough to make a start wait.
 
 import type { DocumentEnvelope } from '@core/envelope';
-import { cutStartView, weekStartOf, type StartView } from '@core/startView';
+import { START_VIEW_MIN_EVENTS, cutStartView, weekStartOf, type StartView } from '@core/startView';
 import type { StartViewOperations } from './adapter';
 
 export const START_VIEW_DELAY_MS = 2000;
-/**
- * Below this many events the whole document comes within moments, and a
- * week drawn ahead of it would only be a page that ignores a first click.
- */
-export const START_VIEW_MIN_EVENTS = 2000;
+
 
 export interface StartViewKeeper {
   /** A document was written. */

@@ -9,8 +9,8 @@ import type { AnyStorageAdapter, DirectorySelection, LegacyValues } from './adap
 import { installExitFlush, type ExitHookHost } from './exitFlush';
 import type { LanguageCode, StorageClient } from './storageClient';
 import { AUTOSAVE_DELAY_MS, OLD_PRIMARY_FILE_KEPT, createStorageClient } from './storageClient';
-import { START_VIEW_DELAY_MS, START_VIEW_MIN_EVENTS } from './startViewKeeper';
-import { cutStartView, weekStartOf, type StartView } from '@core/startView';
+import { START_VIEW_DELAY_MS } from './startViewKeeper';
+import { START_VIEW_MIN_EVENTS, cutStartView, weekStartOf, type StartView } from '@core/startView';
 
 // The host's refusal of a stale revision, as the bridge delivers it.
 const conflict = () => new HostError('REVISION_CONFLICT', 'REVISION_CONFLICT');
