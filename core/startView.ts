@@ -1,7 +1,7 @@
 // The start view: what the first screen needs of years of data, so a start
 // can draw the week while the whole document is still on its way. It is cut
-// from the complete data when a document was saved or loaded and only ever shown in
-// place of it until the document itself has arrived; nothing is saved from it.
+// from a document that was saved or loaded, and only ever shown in its place
+// until the document itself has arrived; nothing is saved from it.
 
 import { parseEnvelope, type CompleteData, type DocumentEnvelope } from './envelope';
 import { isRecord } from './objects';

@@ -16,9 +16,10 @@ const today = dateKey(new Date());
 const id = (n) => `00000000-0000-4000-8000-${String(n).padStart(12, '0')}`;
 const event = (n, date, title) => ({ id: id(n), date, start: '10:00', duration: 60, title, type: 'life', note: '' });
 
-// A week of today's with one event, and years of older ones.
+// A week of today's with one event, and years of older ones: enough that the
+// view is answered and drawn well before the whole document has been read.
 const events = [event(1, today, 'Morning swim')];
-for (let n = 0; n < 3000; n += 1) events.push(event(100 + n, `20${10 + (n % 10)}-0${1 + (n % 9)}-1${n % 10}`, `Old ${n}`));
+for (let n = 0; n < 20000; n += 1) events.push(event(100 + n, `20${10 + (n % 10)}-0${1 + (n % 9)}-1${n % 10}`, `Old ${n}`));
 
 const profile = makeProfile();
 mkdirSync(profile.dataFolder, { recursive: true });
@@ -37,15 +38,31 @@ const blockTitled = (driver, title) =>
 const loaded = (driver) =>
   waitFor(async () => (await marks(driver)).includes('ready'), { what: 'the whole document to be in' });
 
+// Starts the app and waits until its week shows `title` and the whole
+// document is in; with the page's marks of that start.
+async function startShowing(title) {
+  const app = await startDesktop(profile);
+  try {
+    await blockTitled(app.driver, title);
+    await loaded(app.driver);
+    return { app, taken: await marks(app.driver) };
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+}
+
+// The host had no view for the file as it stands, and none was drawn.
+function assertNoViewUsed(taken) {
+  assert.ok(taken.includes('start-view-none'), taken.join(' '));
+  assert.ok(!taken.includes('start-view-shown'));
+}
+
 try {
   // A first start has no view: it draws the week from the document, then keeps one.
-  let app = await startDesktop(profile);
+  let { app, taken } = await startShowing('Morning swim');
   try {
-    await blockTitled(app.driver, 'Morning swim');
-    await loaded(app.driver);
-    const first = await marks(app.driver);
-    assert.ok(first.includes('start-view-none'), first.join(' '));
-    assert.ok(!first.includes('start-view-shown'));
+    assertNoViewUsed(taken);
     await waitFor(() => existsSync(viewFile), { what: 'the start view to be kept' });
   } finally {
     await app.close();
@@ -61,18 +78,14 @@ try {
   const stored = readFileSync(profile.primaryFile, 'utf8');
 
   // The next start draws the week from the view before the document is read.
-  app = await startDesktop(profile);
+  ({ app, taken } = await startShowing('Morning swim'));
   try {
-    const { driver } = app;
-    await blockTitled(driver, 'Morning swim');
-    await loaded(driver);
-    const second = await marks(driver);
-    const at = (name) => second.indexOf(name);
+    const at = (name) => taken.indexOf(name);
     // Drawn from the view before the document was read; whether that frame
     // was painted before the document came depends on the document's size.
-    assert.ok(at('start-view-shown') >= 0 && at('start-view-shown') < at('load-received'), second.join(' '));
+    assert.ok(at('start-view-shown') >= 0 && at('start-view-shown') < at('load-received'), taken.join(' '));
     // Usable once the whole document is in.
-    assert.equal(await driver.executeScript("return document.querySelector('main').hasAttribute('inert')"), false);
+    assert.equal(await app.driver.executeScript("return document.querySelector('main').hasAttribute('inert')"), false);
   } finally {
     await app.close();
   }
@@ -85,15 +98,10 @@ try {
   changed.data.appData.events[0].title = 'Evening swim';
   changed.revision = id(998);
   writeFileSync(profile.primaryFile, JSON.stringify(changed, null, 2));
-  app = await startDesktop(profile);
+  ({ app, taken } = await startShowing('Evening swim'));
   try {
-    const { driver } = app;
-    await blockTitled(driver, 'Evening swim');
-    await loaded(driver);
-    const third = await marks(driver);
-    assert.ok(third.includes('start-view-none'), third.join(' '));
-    assert.ok(!third.includes('start-view-shown'));
-    assert.equal((await driver.findElements(By.xpath('//button[@data-block][contains(., "Morning swim")]'))).length, 0);
+    assertNoViewUsed(taken);
+    assert.equal((await app.driver.findElements(By.xpath('//button[@data-block][contains(., "Morning swim")]'))).length, 0);
     // And a view of the changed document is kept for the next start.
     await waitFor(() => readFileSync(viewFile, 'utf8').includes('Evening swim'), { what: 'the new start view' });
   } finally {

@@ -9,7 +9,6 @@ import type { StartViewOperations } from './adapter';
 
 export const START_VIEW_DELAY_MS = 2000;
 
-
 export interface StartViewKeeper {
   /** A document was written. */
   noteSaved(document: DocumentEnvelope): void;
